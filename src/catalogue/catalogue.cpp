@@ -1,0 +1,66 @@
+// The family's catalogue text and each variant's parameter descriptors.
+#include <string_view>
+
+#include "dovrel/dovrel.h"
+#include "frame/export_guard.h"
+#include "frame/module_lock.h"
+#include "frame/module_state.h"
+#include "text/bounded_text.h"
+#include "text/text_lookup.h"
+
+namespace {
+
+using namespace dovrel;
+
+constexpr int32_t variable_variant = 2;
+
+} // namespace
+
+extern "C" DOVREL_API void DOVREL_CALL GetCompo(dovrel_char *buffer, int32_t capacity,
+                                                uint16_t language, uint16_t /*unused4*/)
+{
+    guarded([&] {
+        ModuleLock lock;
+        state::set_language(language);
+        const std::u16string_view family = text::lookup(text::FamilyPiece);
+        text::BoundedText out(buffer, capacity);
+        out.append(family)
+            .append(text::lookup(text::StandardPiece))
+            .append(text::lookup(text::PolarizedPiece))
+            .append(text::lookup(text::VariablePiece));
+    });
+}
+
+extern "C" DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity,
+                                                   int32_t variant, uint16_t language)
+{
+    guarded([&] {
+        ModuleLock lock;
+        state::set_language(language);
+        const std::u16string_view capacitance_name = text::lookup(text::CapacitanceName);
+        text::BoundedText out(buffer, capacity);
+        // The second field of each descriptor is the type letters and the
+        // default value; it is never translated.
+        out.append(capacitance_name)
+            .append(u"ft10µ;")
+            .append(text::lookup(text::CapacitanceUnit))
+            .append(text::lookup(text::MaxVoltageName))
+            .append(u"ft0;")
+            .append(text::lookup(text::MaxVoltageUnit))
+            .append(text::lookup(text::SeriesName))
+            .append(u"stE24;")
+            .append(text::lookup(text::SeriesUnit));
+        if (variant == variable_variant) {
+            out.append(text::lookup(text::PositionName))
+                .append(u"ft50;")
+                .append(text::lookup(text::PositionUnit));
+        }
+    });
+}
+
+extern "C" DOVREL_API uint16_t DOVREL_CALL GetTypOp(void) { return 2; }
+
+extern "C" DOVREL_API int32_t DOVREL_CALL RInCompo(uint64_t, uint64_t, uint64_t, uint64_t)
+{
+    return 1;
+}

@@ -1,0 +1,38 @@
+// The library entry point: the module-wide lock is created at process
+// attach and deleted at process detach; thread notifications do nothing.
+#include <windows.h>
+
+#include "platform/platform.h"
+#include "platform/win32/module_instance.h"
+
+namespace dovrel::platform {
+namespace {
+
+HINSTANCE instance = nullptr;
+CRITICAL_SECTION module_lock;
+
+} // namespace
+
+HINSTANCE module_instance() noexcept { return instance; }
+
+void lock_enter() noexcept { EnterCriticalSection(&module_lock); }
+void lock_leave() noexcept { LeaveCriticalSection(&module_lock); }
+
+} // namespace dovrel::platform
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    using namespace dovrel::platform;
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        dovrel::platform::instance = instance;
+        InitializeCriticalSection(&dovrel::platform::module_lock);
+        break;
+    case DLL_PROCESS_DETACH:
+        DeleteCriticalSection(&dovrel::platform::module_lock);
+        break;
+    default: // DLL_THREAD_ATTACH, DLL_THREAD_DETACH
+        break;
+    }
+    return TRUE;
+}

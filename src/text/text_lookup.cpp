@@ -1,0 +1,28 @@
+#include "text/text_lookup.h"
+
+#include <algorithm>
+#include <array>
+
+#include "frame/module_state.h"
+#include "platform/platform.h"
+
+namespace dovrel::text {
+
+bool is_known_language(uint16_t code) noexcept
+{
+    static constexpr std::array<uint16_t, 13> known{1, 4, 7, 9, 10, 12, 13, 16, 17, 22, 25, 33, 57};
+    return std::find(known.begin(), known.end(), code) != known.end();
+}
+
+std::u16string_view lookup(uint16_t offset) noexcept
+{
+    uint16_t language = state::language();
+    if (!is_known_language(language)) {
+        language = english;
+        state::set_language(language);
+    }
+    const uint32_t id = uint32_t{language} * 1000u + offset;
+    return platform::load_text(id).substr(0, max_text_length);
+}
+
+} // namespace dovrel::text

@@ -1,0 +1,1 @@
+dovrel_add_test(unitconv_tests unitconv_test.cpp)
