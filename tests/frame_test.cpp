@@ -9,6 +9,12 @@
 #include "dovrel/dovrel.h"
 #include "support/host_fixture.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 namespace {
 
 using namespace dovrel::test;
