@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds both builds and runs every test: natively, and the Windows build
+# under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export WINEDEBUG=-all
+
+jobs=$(nproc)
+for preset in native win64; do
+    echo "=== $preset: build"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    echo "=== $preset: tests"
+    ctest --preset "$preset"
+done
