@@ -36,6 +36,22 @@ inline char16_t param_unit(const void *record, size_t slot, size_t i) noexcept
     return load<char16_t>(record, param_texts_offset + slot * param_slot_bytes +
                                       i * sizeof(char16_t));
 }
+// Copies the text of parameter slot `slot` (its units up to the first zero,
+// at most 16) into `out`, which must hold 17 units, and terminates it. A
+// slot that fills all 16 units has no zero of its own.
+inline constexpr size_t param_text_buffer_units = DOVREL_PARAM_SLOT_UNITS + 1;
+inline size_t copy_param_text(const void *record, size_t slot, char16_t *out) noexcept
+{
+    size_t length = 0;
+    for (; length < DOVREL_PARAM_SLOT_UNITS; ++length) {
+        const char16_t unit = param_unit(record, slot, length);
+        if (unit == u'\0') break;
+        out[length] = unit;
+    }
+    out[length] = u'\0';
+    return length;
+}
+
 inline const void *pin(const void *record, size_t i) noexcept
 {
     return static_cast<const unsigned char *>(record) + pins_offset + i * sizeof(dovrel_pin);
