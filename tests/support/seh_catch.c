@@ -7,8 +7,10 @@ int dovrel_test_seh_run(void (*call)(void *), void *context, unsigned long *code
     __try {
         call(context);
         return 0;
-    } __except (EXCEPTION_EXECUTE_HANDLER) {
-        *code = GetExceptionCode();
+    } __except (*code = GetExceptionCode(), EXCEPTION_EXECUTE_HANDLER) {
+        /* The code is read in the filter: inside the handler block the
+           mingw-w64 headers turn GetExceptionCode into a CRT call that
+           yields 0. */
         return 1;
     }
 }

@@ -1,0 +1,480 @@
+// The family's pictures, the symbol geometry and the name prefix, as the
+// host sees them through the exports.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dovrel/dovrel.h"
+#include "support/host_fixture.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+using namespace dovrel::test;
+
+// The four pictures, row 0 at the top, one palette index per pixel.
+// Columns: IMAG1 (family), IMAG2 (standard), IMAG3 (polarized), IMAG4
+// (variable).
+const char *const picture_rows[16][4] = {
+    {"F9FFFFF00FFFFFFF", "D9DDDDD00DDDDDDD", "D9D0DDD00DDDDDDD", "D9DDDDD00DDDDDDD"},
+    {"99FFFFF00FFFFFFF", "99DDDDD00DDDDDDD", "99000DD00DDDDDDD", "99DDDDD00DDD000D"},
+    {"FFFFFFF00FFFFFFF", "DDDDDDD00DDDDDDD", "DDD0DDD00DDDDDDD", "DDDDDDD00DDDD00D"},
+    {"FFFFFFF00FFFFFFF", "DDDDDDD00DDDDDDD", "DDDDDDD00DDDDDDD", "DDDDDDD00DDD0D0D"},
+    {"F00000000000000F", "D00000000000000D", "D00000000000000D", "DDD0000000000DDD"},
+    {"F00000000000000F", "D00000000000000D", "D00000000000000D", "DDD0000000000DDD"},
+    {"FFFFFFFFFFFFFFFF", "DDDDDDDDDDDDDDDD", "DDDDDDDDDDDDDDDD", "DDDDDDDDD0DDDDDD"},
+    {"FFFFFFFFFFFFFFFF", "DDDDDDDDDDDDDDDD", "DDDDDDDDDDDDDDDD", "DDDDDDDD0DDDDDDD"},
+    {"FFFFFFFFFFFFFFFF", "DDDDDDDDDDDDDDDD", "DDDDDDDDDDDDDDDD", "DDDDDDD0DDDDDDDD"},
+    {"FFFFFFFFFFFFFFFF", "DDDDDDDDDDDDDDDD", "DDDDDDDDDDDDDDDD", "DDDDDD0DDDDDDDDD"},
+    {"F00000000000000F", "D00000000000000D", "D00000000000000D", "DDD0000000000DDD"},
+    {"F00000000000000F", "D00000000000000D", "D00000000000000D", "DDD0000000000DDD"},
+    {"FFFFFFF00FFFFFFF", "DDDDDDD00DDDDDDD", "DDDDDDD00DDDDDDD", "DDD0DDD00DDDDDDD"},
+    {"FFFFFFF00FFFFFFF", "DDDDDDD00DDDDDDD", "DDDDDDD00DDDDDDD", "DD0DDDD00DDDDDDD"},
+    {"FFFFFFF00FFFFFFF", "DDDDDDD00DDDDDDD", "DD000DD00DDDDDDD", "D0DDDDD00DDDDDDD"},
+    {"FFFFFFF00FFFFFFF", "DDDDDDD00DDDDDDD", "DDDDDDD00DDDDDDD", "DDDDDDD00DDDDDDD"},
+};
+
+// The standard 16-colour palette as red-green-blue.
+const uint32_t palette_rgb[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                  0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                  0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+std::vector<std::string> expected_rows(int picture)
+{
+    std::vector<std::string> rows;
+    for (const auto &row : picture_rows) rows.emplace_back(row[picture]);
+    return rows;
+}
+
+const char hex_digits[] = "0123456789ABCDEF";
+
+uint32_t le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
+uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// A 232-byte device-independent bitmap, field by field: the header, the
+// palette as blue-green-red-0, and the pixels bottom-up, the left one of
+// each pair in the high half of its byte.
+void expect_dib(const uint8_t *dib, int picture)
+{
+    SCOPED_TRACE("IMAG" + std::to_string(picture + 1));
+    EXPECT_EQ(le32(dib + 0), 40u);                           // header size
+    EXPECT_EQ(static_cast<int32_t>(le32(dib + 4)), 16);      // width
+    EXPECT_EQ(static_cast<int32_t>(le32(dib + 8)), 16);      // height, positive: bottom-up
+    EXPECT_EQ(le16(dib + 12), 1);                            // planes
+    EXPECT_EQ(le16(dib + 14), 4);                            // bits per pixel
+    EXPECT_EQ(le32(dib + 16), 0u);                           // no compression
+    EXPECT_EQ(le32(dib + 20), 128u);                         // image size
+    for (int field = 24; field < 40; field += 4) EXPECT_EQ(le32(dib + field), 0u) << field;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t *entry = dib + 40 + 4 * i;
+        const uint32_t rgb = palette_rgb[i];
+        EXPECT_EQ(entry[0], rgb & 0xFF) << "blue of colour " << i;
+        EXPECT_EQ(entry[1], (rgb >> 8) & 0xFF) << "green of colour " << i;
+        EXPECT_EQ(entry[2], rgb >> 16) << "red of colour " << i;
+        EXPECT_EQ(entry[3], 0) << "colour " << i;
+    }
+    std::vector<std::string> rows;
+    for (int row = 0; row < 16; ++row) {
+        const uint8_t *stored = dib + 104 + 8 * (15 - row);
+        std::string text;
+        for (int b = 0; b < 8; ++b) {
+            text += hex_digits[stored[b] >> 4];
+            text += hex_digits[stored[b] & 0xF];
+        }
+        rows.push_back(text);
+    }
+    EXPECT_EQ(rows, expected_rows(picture));
+}
+
+// What a host sees of a returned bitmap: each pixel as the index of its
+// colour in the palette ('?' for a colour outside it), row 0 at the top.
+std::vector<std::string> rows_of(dovrel_bitmap bitmap)
+{
+    std::vector<std::string> rows;
+#ifdef _WIN32
+    BITMAP shape{};
+    if (GetObjectW(bitmap, sizeof shape, &shape) != sizeof shape || shape.bmWidth != 16 ||
+        shape.bmHeight != 16)
+        return rows;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 16;
+    info.bmiHeader.biHeight = -16; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    uint32_t pixels[16 * 16] = {};
+    HDC screen = GetDC(nullptr);
+    const int lines = GetDIBits(screen, static_cast<HBITMAP>(bitmap), 0, 16, pixels, &info,
+                                DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (lines != 16) return rows;
+    for (int row = 0; row < 16; ++row) {
+        std::string text;
+        for (int column = 0; column < 16; ++column) {
+            const uint32_t rgb = pixels[row * 16 + column] & 0xFFFFFF;
+            char digit = '?';
+            for (int i = 0; i < 16; ++i)
+                if (palette_rgb[i] == rgb) digit = hex_digits[i];
+            text += digit;
+        }
+        rows.push_back(text);
+    }
+#else
+    const auto *object = static_cast<const dovrel_posix_bitmap *>(bitmap);
+    if (object->magic != DOVREL_BITMAP_MAGIC) return rows;
+    const uint8_t *dib = object->dib;
+    for (int row = 0; row < 16; ++row) {
+        std::string text;
+        for (int column = 0; column < 16; ++column) {
+            const uint8_t pair = dib[104 + 8 * (15 - row) + column / 2];
+            const uint8_t index = column % 2 == 0 ? pair >> 4 : pair & 0xF;
+            const uint8_t *colour = dib + 40 + 4 * index;
+            const uint32_t rgb = colour[2] << 16 | colour[1] << 8 | colour[0];
+            char digit = '?';
+            for (int i = 0; i < 16; ++i)
+                if (palette_rgb[i] == rgb) digit = hex_digits[i];
+            text += digit;
+        }
+        rows.push_back(text);
+    }
+#endif
+    return rows;
+}
+
+dovrel_bitmap const not_yet_written = reinterpret_cast<dovrel_bitmap>(uintptr_t{0x5EED});
+
+// ---------------------------------------------------------------- pictures
+
+TEST(Pictures, ImagCompoGivesTheFamilyThenEachVariant)
+{
+    for (int32_t index = 0; index < 4; ++index) {
+        dovrel_bitmap first = not_yet_written;
+        dovrel_bitmap second = not_yet_written;
+        ImagCompo(index, &first, 0xBEEF);
+        ImagCompo(index, &second, 0);
+        ASSERT_NE(first, nullptr) << index;
+        EXPECT_EQ(rows_of(first), expected_rows(index)) << index;
+        // Every call gives a new object of the caller's own.
+        EXPECT_NE(first, second) << index;
+        SupImage(&first);
+        SupImage(&second);
+    }
+}
+
+TEST(Pictures, IndicesWithoutAPictureGiveNull)
+{
+    for (int32_t index : {4, -1, -2, 9, INT32_MIN}) {
+        dovrel_bitmap bitmap = not_yet_written;
+        EXPECT_EQ(failure_of([&] { ImagCompo(index, &bitmap, 0); }), std::nullopt) << index;
+        EXPECT_EQ(bitmap, nullptr) << index;
+    }
+}
+
+TEST(Pictures, LastIndexOverflowsAndStoresNothing)
+{
+    dovrel_bitmap bitmap = not_yet_written;
+    EXPECT_EQ(failure_of([&] { ImagCompo(INT32_MAX, &bitmap, 0); }), DOVREL_FAILURE_OVERFLOW);
+    EXPECT_EQ(bitmap, not_yet_written);
+}
+
+#ifdef _WIN32
+TEST(Pictures, ResourcesAreFrenchBitmapsOf232Bytes)
+{
+    HMODULE module = GetModuleHandleW(L"Dovrel.dll");
+    ASSERT_NE(module, nullptr);
+    const wchar_t *names[4] = {L"IMAG1", L"IMAG2", L"IMAG3", L"IMAG4"};
+    for (int picture = 0; picture < 4; ++picture) {
+        HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(2) /* RT_BITMAP */, names[picture],
+                                      MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH));
+        ASSERT_NE(found, nullptr) << picture;
+        ASSERT_EQ(SizeofResource(module, found), 232u) << picture;
+        const auto *dib = static_cast<const uint8_t *>(LockResource(LoadResource(module, found)));
+        ASSERT_NE(dib, nullptr);
+        expect_dib(dib, picture);
+    }
+}
+#else
+TEST(Pictures, BitmapObjectHoldsTheDeviceIndependentBitmap)
+{
+    for (int32_t index = 0; index < 4; ++index) {
+        dovrel_bitmap bitmap = nullptr;
+        ImagCompo(index, &bitmap, 0);
+        ASSERT_NE(bitmap, nullptr);
+        const auto *object = static_cast<const dovrel_posix_bitmap *>(bitmap);
+        EXPECT_EQ(object->magic, DOVREL_BITMAP_MAGIC);
+        expect_dib(object->dib, index);
+        SupImage(&bitmap);
+    }
+}
+#endif
+
+// The record as PointCompo leaves it: size, pin count and the two pins,
+// bytes 4 to 10 of each pin entry as they were.
+dovrel_component with_geometry(dovrel_component record)
+{
+    record.SymbolWidth = 16;
+    record.SymbolHeight = 16;
+    record.PinCount = 2;
+    record.Pins[0].PinX = 8;
+    record.Pins[0].PinY = 0;
+    record.Pins[0].PinFlag = 0;
+    record.Pins[1].PinX = 8;
+    record.Pins[1].PinY = 15;
+    record.Pins[1].PinFlag = 0;
+    return record;
+}
+
+dovrel_component with_prefix(dovrel_component record)
+{
+    const uint16_t prefix[10] = {u'C', u'a', u'p', 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(record.NamePrefix, prefix, sizeof prefix);
+    return record;
+}
+
+// The offsets at which two records differ, for a readable failure.
+std::vector<size_t> differing_bytes(const dovrel_component &a, const dovrel_component &b)
+{
+    std::vector<size_t> offsets;
+    const auto *pa = reinterpret_cast<const uint8_t *>(&a);
+    const auto *pb = reinterpret_cast<const uint8_t *>(&b);
+    for (size_t i = 0; i < sizeof a; ++i)
+        if (pa[i] != pb[i]) offsets.push_back(i);
+    return offsets;
+}
+
+TEST(Pictures, DonneCompoPicksThePictureByVariantAndMaySetTheGeometry)
+{
+    struct Case {
+        uint16_t variant;
+        int picture; // -1: none
+    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, -1}, {65535, -1}};
+    for (const Case &c : cases) {
+        for (uint8_t set_geometry : {0, 1, 0x80}) {
+            SCOPED_TRACE(testing::Message() << "variant " << c.variant << ", argument 3 "
+                                            << int{set_geometry});
+            dovrel_component record = make_component(c.variant, {u"10µ"}, 0xA7);
+            const dovrel_component before = record;
+            dovrel_bitmap bitmap = not_yet_written;
+            DonneCompo(&bitmap, &record, set_geometry);
+            const bool geometry = set_geometry != 0 && c.picture >= 0;
+            EXPECT_EQ(differing_bytes(record, geometry ? with_geometry(before) : before),
+                      std::vector<size_t>{});
+            if (c.picture < 0) {
+                EXPECT_EQ(bitmap, nullptr);
+            } else {
+                ASSERT_NE(bitmap, nullptr);
+                EXPECT_EQ(rows_of(bitmap), expected_rows(c.picture));
+                SupImage(&bitmap);
+            }
+        }
+    }
+    EXPECT_TRUE(lock_is_free());
+}
+
+TEST(Pictures, SupImageNullsTheHandleWhateverItHeld)
+{
+    dovrel_bitmap bitmap = nullptr;
+    ImagCompo(1, &bitmap, 0);
+    ASSERT_NE(bitmap, nullptr);
+    dovrel_bitmap stale = bitmap;
+    SupImage(&bitmap);
+    EXPECT_EQ(bitmap, nullptr);
+#ifdef _WIN32
+    EXPECT_EQ(GetObjectType(stale), 0u); // the object is gone
+#endif
+    EXPECT_EQ(failure_of([&] { SupImage(&stale); }), std::nullopt);
+    EXPECT_EQ(stale, nullptr);
+    dovrel_bitmap null = nullptr;
+    EXPECT_EQ(failure_of([&] { SupImage(&null); }), std::nullopt);
+    EXPECT_EQ(null, nullptr);
+    EXPECT_TRUE(lock_is_free());
+}
+
+// ---------------------------------------------------------------- geometry
+
+TEST(Geometry, PointCompoWritesSizeAndPinsAndNothingElse)
+{
+    for (uint16_t variant : {0, 1, 2, 3, 7, 65535}) {
+        dovrel_component record = make_component(variant, {}, 0xA7);
+        const dovrel_component before = record;
+        PointCompo(&record);
+        EXPECT_EQ(differing_bytes(record, variant < 3 ? with_geometry(before) : before),
+                  std::vector<size_t>{})
+            << "variant " << variant;
+    }
+}
+
+// ------------------------------------------------------------------ naming
+
+// The unit text of a variable capacitor's control, which follows the
+// current language code without storing one.
+std::u16string control_unit()
+{
+    const dovrel_component component = make_component(2, {u"10µ", u"0", u"E24", u"50"});
+    dovrel_control control{};
+    TypeCompoVisual(&component, &control, 0);
+    return std::u16string(reinterpret_cast<const char16_t *>(control.ControlUnit));
+}
+
+class Naming : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        register_host(window);
+        // Variants 1 and 7 around a variable one; every prefix unit non-zero.
+        const uint16_t variants[3] = {1, 7, 2};
+        for (size_t i = 0; i < components.size(); ++i)
+            components[i] = make_component(variants[i], {u"10µ"}, static_cast<uint8_t>(0xA1 + i));
+        before = components.bytes();
+    }
+    dovrel_component original(size_t i) const
+    {
+        dovrel_component record;
+        std::memcpy(&record, before.data() + 16 + i * sizeof record, sizeof record);
+        return record;
+    }
+    void expect_records(const dovrel_component (&expected)[3])
+    {
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(differing_bytes(components[i], expected[i]), std::vector<size_t>{})
+                << "record " << i;
+    }
+
+    ErrorWindow window;
+    HostArray<dovrel_component> components{3};
+    std::vector<std::byte> before;
+};
+
+TEST_F(Naming, MakeCompoWritesThePrefixAndTheGeometryOfAKnownVariant)
+{
+    EXPECT_EQ(MakeCompo(~0ull, 0, components.variable(), 1, 2, 3, 9), 1);
+    EXPECT_EQ(MakeCompo(0, 1, components.variable(), 0, 0, 0, 9), 1);
+    expect_records({with_prefix(with_geometry(original(0))), with_prefix(original(1)), original(2)});
+    EXPECT_TRUE(lock_is_free());
+}
+
+TEST_F(Naming, ChangeCompoAndNumChgCompoWriteOnlyThePrefix)
+{
+    EXPECT_EQ(ChangeCompo(~0ull, 2, 0xFFFF, components.variable(), 1, 2, 9), 0);
+    EXPECT_EQ(NumChgCompo(~0ull, 0, 0xFFFF, components.variable(), 1, 2), 0);
+    expect_records({with_prefix(original(0)), original(1), with_prefix(original(2))});
+    EXPECT_TRUE(lock_is_free());
+}
+
+TEST_F(Naming, IndexOutsideTheArrayFailsBeforeAnyWrite)
+{
+    dovrel_component *null_array = nullptr;
+    struct Case {
+        const char *what;
+        uint16_t index;
+        dovrel_component **variable;
+    } cases[] = {{"at the count", 3, components.variable()},
+                 {"far past it", 65535, components.variable()},
+                 {"null array", 0, &null_array},
+                 {"null variable", 0, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(failure_of([&] { MakeCompo(0, c.index, c.variable, 0, 0, 0, 9); }),
+                  DOVREL_FAILURE_RANGE);
+        EXPECT_EQ(failure_of([&] { ChangeCompo(0, c.index, 0, c.variable, 0, 0, 9); }),
+                  DOVREL_FAILURE_RANGE);
+        EXPECT_EQ(failure_of([&] { NumChgCompo(0, c.index, 0, c.variable, 0, 0); }),
+                  DOVREL_FAILURE_RANGE);
+        EXPECT_TRUE(components.bytes() == before);
+        EXPECT_TRUE(lock_is_free());
+    }
+}
+
+TEST_F(Naming, LanguageCodeIsStoredEvenWhenTheIndexFails)
+{
+    EXPECT_EQ(failure_of([&] { MakeCompo(0, 3, components.variable(), 0, 0, 0, 17); }),
+              DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(control_unit(), u"Fの");
+    EXPECT_EQ(failure_of([&] { ChangeCompo(0, 3, 0, components.variable(), 0, 0, 4); }),
+              DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(control_unit(), u"F類");
+}
+
+TEST_F(Naming, NumChgCompoKeepsTheCurrentLanguageCode)
+{
+    for (uint16_t language : {17, 4, 9}) {
+        ChangeCompo(0, 0, 0, components.variable(), 0, 0, language);
+        const std::u16string unit = control_unit();
+        NumChgCompo(0, 1, 0, components.variable(), 0, 0);
+        EXPECT_EQ(control_unit(), unit) << language;
+    }
+    EXPECT_EQ(control_unit(), u"F");
+}
+
+// -------------------------------------------------------------------- lock
+
+// While another thread holds the module-wide lock (here: a registration
+// in the middle of its error report), the exports that take the lock
+// wait for it and those that take none run through.
+TEST(Lock, OnlyTheStatedExportsWaitForTheLock)
+{
+    ErrorWindow window;
+    register_host(window);
+
+    struct Call {
+        const char *name;
+        bool takes_lock;
+        std::function<void()> run;
+    };
+    auto components = std::make_shared<HostArray<dovrel_component>>(1, make_component(2));
+    auto record = std::make_shared<dovrel_component>(make_component(2, {u"10µ", u"0", u"E24", u"50"}));
+    const std::vector<Call> calls = {
+        {"ImagCompo", false, [] { dovrel_bitmap b = nullptr; ImagCompo(0, &b, 0); }},
+        {"PointCompo", false, [record] { dovrel_component r = *record; PointCompo(&r); }},
+        {"TypeCompoVisual", false,
+         [record] { dovrel_control c{}; TypeCompoVisual(record.get(), &c, 0); }},
+        {"DonneCompo", true,
+         [record] { dovrel_component r = *record; dovrel_bitmap b = nullptr; DonneCompo(&b, &r, 1); }},
+        {"SupImage", true, [] { dovrel_bitmap b = nullptr; SupImage(&b); }},
+        {"MakeCompo", true, [components] { MakeCompo(0, 0, components->variable(), 0, 0, 0, 9); }},
+        {"ChangeCompo", true,
+         [components] { ChangeCompo(0, 0, 0, components->variable(), 0, 0, 9); }},
+        {"NumChgCompo", true, [components] { NumChgCompo(0, 0, 0, components->variable(), 0, 0); }},
+    };
+
+    std::vector<std::thread> threads;
+    auto done = std::make_shared<std::vector<std::atomic<bool>>>(calls.size());
+    std::vector<bool> done_under_lock(calls.size());
+    window.on_message([&](uint32_t message) {
+        if (message != DOVREL_WM_ERROR_TEXT) return;
+        for (size_t i = 0; i < calls.size(); ++i)
+            threads.emplace_back([i, done, run = calls[i].run] {
+                run();
+                (*done)[i] = true;
+            });
+        // Those without the lock finish at once; give them ample time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (size_t i = 0; i < calls.size(); ++i)
+            while (!calls[i].takes_lock && !(*done)[i] && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (size_t i = 0; i < calls.size(); ++i) done_under_lock[i] = (*done)[i];
+    });
+    ModuleTable table;
+    table.add(u"x.dll", 0); // an error report under the lock
+    PElectro(nullptr, window.handle(), 9, table.variable());
+    window.on_message(nullptr);
+    for (auto &thread : threads) thread.join();
+
+    ASSERT_EQ(threads.size(), calls.size());
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(done_under_lock[i], !calls[i].takes_lock) << calls[i].name;
+}
+
+} // namespace
