@@ -1,0 +1,151 @@
+#include "catalogue_support.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <climits>
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+namespace dovrel::test {
+
+namespace {
+
+#ifdef _WIN32
+dovrel_module load_beside_program(const char *name)
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring file(path, length);
+    file.erase(file.find_last_of(L"\\/") + 1);
+    for (const char *c = name; *c != '\0'; ++c) file += static_cast<wchar_t>(*c);
+    return LoadLibraryW((file + L".dll").c_str());
+}
+void *function_of(dovrel_module module, const char *name)
+{
+    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(module), name));
+}
+#else
+dovrel_module load_beside_program(const char *name)
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string file(path, length > 0 ? static_cast<size_t>(length) : 0);
+    file.erase(file.find_last_of('/') + 1);
+    return dlopen((file + name + ".so").c_str(), RTLD_NOW);
+}
+void *function_of(dovrel_module module, const char *name) { return dlsym(module, name); }
+#endif
+
+template <class F>
+F real_function(const char *name)
+{
+    return reinterpret_cast<F>(function_of(unitconv_module(), name));
+}
+
+} // namespace
+
+Probe::Probe(const char *name) : handle_(load_beside_program(name)) {}
+
+void *Probe::find(const char *function) const { return function_of(handle_, function); }
+
+void Probe::register_with(const ErrorWindow &window, uint16_t language)
+{
+    using Reset = void (*)(dovrel_str_vix_to_float_fn, dovrel_str_to_str_vix_fn);
+    reinterpret_cast<Reset>(find("ProbeReset"))(
+        real_function<dovrel_str_vix_to_float_fn>("StrVixToFloat"),
+        real_function<dovrel_str_to_str_vix_fn>("StrToStrVix"));
+    ModuleTable table;
+    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(handle_));
+    PElectro(nullptr, window.handle(), language, table.variable());
+}
+
+void Probe::fail_at_value_call(int n) { reinterpret_cast<void (*)(int)>(find("ProbeFailAtValueCall"))(n); }
+
+void Probe::fill_to_max(bool on) { reinterpret_cast<void (*)(int)>(find("ProbeFillToMax"))(on); }
+
+std::vector<std::u16string> Probe::handed_texts() const
+{
+    const int count = reinterpret_cast<int (*)()>(find("ProbeHandedCount"))();
+    const auto text = reinterpret_cast<const char16_t *(*)(int)>(find("ProbeHandedText"));
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < count; ++i) texts.emplace_back(text(i));
+    return texts;
+}
+
+std::vector<int32_t> Probe::handed_max_lengths() const
+{
+    const int count = reinterpret_cast<int (*)()>(find("ProbeHandedCount"))();
+    const auto max_length = reinterpret_cast<int32_t (*)(int)>(find("ProbeHandedMaxLength"));
+    std::vector<int32_t> lengths;
+    for (int i = 0; i < count; ++i) lengths.push_back(max_length(i));
+    return lengths;
+}
+
+std::optional<std::u16string> normalised(std::u16string_view text)
+{
+    std::u16string buffer(text);
+    buffer.resize(5000 + 1, u'\0');
+    if (real_function<dovrel_str_to_str_vix_fn>("StrToStrVix")(buffer.data(), 5000) != 0)
+        return std::nullopt;
+    return std::u16string(buffer.c_str());
+}
+
+std::u16string check_list(std::u16string_view list, int32_t variant, int32_t capacity,
+                          uint16_t language)
+{
+    const size_t room = std::max(list.size(), static_cast<size_t>(std::max(capacity, 0))) + 1;
+    constexpr size_t guard = 8;
+    std::u16string buffer(room + guard, u'#');
+    list.copy(buffer.data(), list.size());
+    buffer[list.size()] = u'\0';
+    CtlValCompo(buffer.data(), capacity, variant, language);
+    const size_t written_room = static_cast<size_t>(std::max(capacity, 0)) + 1;
+    for (size_t i = std::max(written_room, list.size() + 1); i < buffer.size(); ++i)
+        EXPECT_EQ(buffer[i], u'#') << "written at unit " << i;
+    return buffer.c_str();
+}
+
+std::u16string unit_text_of_current_language()
+{
+    const dovrel_component component = make_component(2, {u"10µ", u"0", u"E24", u"50"});
+    dovrel_control control;
+    std::memset(&control, 0, sizeof control);
+    TypeCompoVisual(&component, &control, 0);
+    return std::u16string(reinterpret_cast<const char16_t *>(control.ControlUnit));
+}
+
+char16_t locale_separator()
+{
+#ifdef _WIN32
+    wchar_t separator[8] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) <= 0) return u'.';
+    return static_cast<char16_t>(separator[0]);
+#else
+    return static_cast<char16_t>(static_cast<unsigned char>(std::localeconv()->decimal_point[0]));
+#endif
+}
+
+CommaLocale::CommaLocale()
+{
+#ifndef _WIN32
+    previous_ = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char *name : {"fr_FR.UTF-8", "fr_FR.utf8", "fr_FR"})
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) break;
+#endif
+}
+
+CommaLocale::~CommaLocale()
+{
+#ifndef _WIN32
+    std::setlocale(LC_NUMERIC, previous_.c_str());
+#endif
+}
+
+} // namespace dovrel::test
