@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "catalogue/rounding.h"
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
 #include "frame/error_report.h"
@@ -38,25 +39,11 @@ constexpr uint8_t not_described = 0;
 // library.
 constexpr size_t scratch_units = 5000;
 
-// The integer nearest to `value`, a half going to the even neighbour,
-// whatever rounding mode the host has left in the floating-point unit.
-// `value - floor(value)` is exact for every finite double. NaN and the
-// infinities come back unchanged.
-double round_half_even(double value)
-{
-    const double below = std::floor(value);
-    const double fraction = value - below;
-    if (fraction > 0.5) return below + 1;
-    if (fraction == 0.5) return std::fmod(below, 2.0) == 0 ? below : below + 1;
-    if (std::isnan(fraction)) return value;
-    return below;
-}
-
 // The position as the record holds it: a range failure for a NaN, an
 // infinity or a rounded value outside 32 bits.
 int32_t position_of(double value)
 {
-    const double rounded = round_half_even(value);
+    const double rounded = catalogue::round_half_even(value);
     if (!(rounded >= static_cast<double>(INT32_MIN) && rounded <= static_cast<double>(INT32_MAX)))
         fail_range();
     return static_cast<int32_t>(rounded);

@@ -51,15 +51,6 @@ const Series *find_series(std::u16string_view name) noexcept
     return nullptr;
 }
 
-double round_half_even(double x) noexcept
-{
-    const double below = std::floor(x);
-    const double fraction = x - below;
-    if (fraction > 0.5) return below + 1;
-    if (fraction < 0.5) return below;
-    return std::fmod(below, 2.0) == 0 ? below : below + 1;
-}
-
 std::optional<PreferredValue> round_to_series(double v, const Series &series) noexcept
 {
     if (!(v > 0) || !std::isfinite(v)) return std::nullopt;

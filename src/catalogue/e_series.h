@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "catalogue/rounding.h"
+
 namespace dovrel::catalogue {
 
 // Entries 1-24 (indices 0-23) are the two-digit part, the E24 values;
@@ -31,9 +33,6 @@ struct Series {
 // The series with exactly this name ("E3" ... "E192", case and blanks
 // count), or null.
 const Series *find_series(std::u16string_view name) noexcept;
-
-// x rounded to the nearest integer, an exact half to the even one.
-double round_half_even(double x) noexcept;
 
 // A value rounded to a series: `number` x 10^`exponent`.
 struct PreferredValue {
