@@ -1,0 +1,97 @@
+// What the simulation tests share beyond the host fixture: byte-wise
+// comparison of records, the locale's decimal separator, a text buffer
+// that ends at an inaccessible page, the current language as the module
+// shows it, a watch on the lock during an error report, and a registered
+// library that lacks the conversion functions.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "dovrel/dovrel.h"
+#include "support/host_fixture.h"
+
+namespace dovrel::test {
+
+// The offsets at which two records differ.
+template <class T>
+std::vector<size_t> differing_bytes(const T &a, const T &b)
+{
+    std::vector<size_t> offsets;
+    const auto *pa = reinterpret_cast<const unsigned char *>(&a);
+    const auto *pb = reinterpret_cast<const unsigned char *>(&b);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        if (pa[i] != pb[i]) offsets.push_back(i);
+    return offsets;
+}
+
+// The decimal separator that the module's platform layer sees, and `text`
+// with its "." replaced by it.
+char16_t locale_separator();
+std::u16string localised(std::u16string_view text);
+
+// Natively switches LC_NUMERIC to a French locale while alive; `active()`
+// tells whether that worked (never on Windows, whose separator is the
+// user's setting).
+class FrenchNumbers {
+public:
+    FrenchNumbers();
+    ~FrenchNumbers();
+    FrenchNumbers(const FrenchNumbers &) = delete;
+    FrenchNumbers &operator=(const FrenchNumbers &) = delete;
+    bool active() const { return active_; }
+
+private:
+    std::string previous_;
+    bool active_ = false;
+};
+
+// `units` UTF-16 units that end exactly where an inaccessible page starts:
+// reading or writing one unit past them crashes the test.
+class UnitsBeforeGuardPage {
+public:
+    explicit UnitsBeforeGuardPage(size_t units);
+    ~UnitsBeforeGuardPage();
+    UnitsBeforeGuardPage(const UnitsBeforeGuardPage &) = delete;
+    UnitsBeforeGuardPage &operator=(const UnitsBeforeGuardPage &) = delete;
+    char16_t *data() { return units_; }
+
+private:
+    void *block_ = nullptr;
+    size_t block_bytes_ = 0;
+    char16_t *units_ = nullptr;
+};
+
+// The control unit text that TypeCompoVisual writes, which follows the
+// current language code without changing it (Japanese gives "Fの",
+// English and French "F"). Needs the conversion library registered.
+std::u16string current_language_unit();
+
+// Whether another thread is kept out of the module while `during` runs on
+// this one: `during` starts a locked call on a second thread and waits a
+// little for it.
+class LockWatch {
+public:
+    // Call from inside an error-channel handler.
+    void probe();
+    // Call after the export returned; true when the probe found the lock
+    // held.
+    bool held();
+
+private:
+    std::thread thread_;
+    std::atomic<bool> done_{false};
+    bool held_ = false;
+};
+
+// Registers as "unitconv.dll" a module without the conversion functions:
+// the only way to make the module forget the library found before.
+void register_library_without_functions(const ErrorWindow &window);
+
+} // namespace dovrel::test

@@ -1,0 +1,90 @@
+// CalCompo's normal path allocates nothing. This program replaces the
+// global operator new and delete to count the allocations made anywhere
+// in the process, the module included, so it runs apart from the others.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "dovrel/dovrel.h"
+#include "support/host_fixture.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+#define COUNTING_API __attribute__((visibility("default")))
+
+COUNTING_API void *operator new(std::size_t size)
+{
+    ++allocations;
+    if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+COUNTING_API void *operator new[](std::size_t size) { return operator new(size); }
+COUNTING_API void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+COUNTING_API void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
+{
+    return operator new(size, tag);
+}
+COUNTING_API void operator delete(void *p) noexcept { std::free(p); }
+COUNTING_API void operator delete[](void *p) noexcept { std::free(p); }
+COUNTING_API void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+COUNTING_API void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace dovrel::test;
+
+TEST(StepAllocation, NormalPathAllocatesNothing)
+{
+    ErrorWindow window;
+    register_host(window);
+
+    dovrel_component component = make_component(1);
+    std::memset(component.NamePrefix, 0, sizeof component.NamePrefix);
+    component.NamePrefix[0] = u'C';
+    component.CompoNumber = 1;
+    HostArray<dovrel_component> components(1, component);
+    dovrel_element element{};
+    element.ElemKind = 1;
+    element.ElemValues[0] = 1e-5;
+    element.ElemValues[1] = 50.0;
+    HostArray<dovrel_element> elements(1, element);
+    HostArray<double> currents(1), saved(1), voltages(1), previous(1), settings(20);
+    double step_result = 0;
+    uint16_t status = 0;
+    char16_t messages[200] = {};
+
+    auto step = [&](uint16_t mode, double v) {
+        voltages[0] = v;
+        CalCompo(mode, components.variable(), elements.variable(), 9, 0, 0, currents.variable(),
+                 saved.variable(), &step_result, voltages.variable(), 0, previous.variable(), 0, 0,
+                 0, 1e-5, 0, messages, 199, 0, &status, settings.variable());
+        previous[0] = v;
+    };
+
+    const long before = allocations.load();
+    for (int i = 0; i < 3000; ++i) {
+        const double v = 49.0 * i / 3000.0; // charging, below the limit
+        step(static_cast<uint16_t>(1 + i % 6), v);
+        step(5, v);
+    }
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(messages[0], u'\0');
+
+    // The counter does see the module's allocations: a destruction text is
+    // built on the heap.
+    const long at_destruction = allocations.load();
+    step(5, 63.5);
+    EXPECT_GT(allocations.load() - at_destruction, 0);
+    EXPECT_NE(messages[0], u'\0');
+}
+
+} // namespace
