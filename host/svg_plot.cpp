@@ -84,7 +84,8 @@ bool write_svg_plot(const std::string &path, const std::vector<Sample> &samples,
                     const PlotMarks &marks)
 {
     if (samples.empty()) return false;
-    const double t_end = std::max(samples.back().time, 1e-12);
+    // Some room after the last sample, so that a mark at the end shows.
+    const double t_end = std::max(samples.back().time, 1e-12) * 1.08;
     double v_high = marks.max_voltage, i_high = 0, v_low = 0, i_low = 0;
     for (const Sample &s : samples) {
         v_high = std::max(v_high, s.voltage);
@@ -117,15 +118,15 @@ bool write_svg_plot(const std::string &path, const std::vector<Sample> &samples,
         svg << "<line x1='" << left << "' x2='" << left + plot_width << "' y1='"
             << vy(marks.max_voltage) << "' y2='" << vy(marks.max_voltage)
             << "' stroke='#e67e22' stroke-width='1.5' stroke-dasharray='6,4'/>\n";
-        svg << "<text x='" << left + plot_width - 4 << "' y='" << vy(marks.max_voltage) - 6
-            << "' text-anchor='end' font-size='12' fill='#e67e22'>maximum voltage "
+        svg << "<text x='" << left + 6 << "' y='" << vy(marks.max_voltage) - 6
+            << "' font-size='12' fill='#e67e22'>maximum voltage "
             << si(marks.max_voltage) << "V</text>\n";
     }
     if (marks.destruction_time) {
         const double x = left + plot_width * *marks.destruction_time / t_end;
         svg << "<line x1='" << x << "' x2='" << x << "' y1='" << top << "' y2='"
             << top + 2 * panel_height + gap << "' stroke='#8e44ad' stroke-width='1.5'/>\n";
-        svg << "<text x='" << x - 6 << "' y='" << top + 16
+        svg << "<text x='" << x - 6 << "' y='" << top + panel_height / 2
             << "' text-anchor='end' font-size='12' fill='#8e44ad'>destroyed at t = "
             << si(*marks.destruction_time) << "s</text>\n";
     }

@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace host {
+#include "transient.h"
 
-struct Sample {
-    double time;    // s
-    double voltage; // V
-    double current; // A
-};
+namespace host {
 
 struct PlotMarks {
     double max_voltage = 0;                 // V; 0: no limit, nothing drawn

@@ -1,0 +1,41 @@
+// A polarized capacitor charged from a voltage source through a resistor,
+// solved by the host (backward Euler) while the module gives the current
+// and checks for destruction at every step.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace host {
+
+struct Circuit {
+    double source;     // V
+    double resistance; // ohm
+};
+
+struct Sample {
+    double time;    // s
+    double voltage; // V
+    double current; // A, as the module computed it
+};
+
+struct Transient {
+    std::vector<Sample> samples;
+    std::u16string destruction; // the first destruction text; empty if none
+    bool failed = false;        // an error report ended the run
+};
+
+// The capacitor's voltage after one step of length h from vp:
+// (Vs - V) / R = C (V - Vp) / h.
+double solve_step(const Circuit &circuit, double capacitance, double h, double vp);
+
+// Runs up to `steps` steps of length h for element 0 (value index 0) of
+// `elements`, whose component is in `components`: CalCompo in the
+// transient mode for the current, then in the checking mode for the
+// destruction test; stops at the first destruction text.
+Transient run_transient(Host &host, dovrel_component **components, dovrel_element **elements,
+                        const Circuit &circuit, double capacitance, double h, long steps);
+
+} // namespace host

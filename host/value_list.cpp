@@ -1,0 +1,57 @@
+#include "value_list.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace host {
+
+std::vector<std::u16string> items_of(std::u16string_view list)
+{
+    std::vector<std::u16string> items;
+    for (size_t end = list.find(u';'); end != list.npos; end = list.find(u';')) {
+        items.emplace_back(list.substr(0, end));
+        list.remove_prefix(end + 1);
+    }
+    return items;
+}
+
+std::u16string join_items(const std::vector<std::u16string> &items)
+{
+    std::u16string list;
+    for (const auto &item : items) list += item + u";";
+    return list;
+}
+
+std::vector<std::u16string> descriptor_defaults(Host &host, int32_t variant)
+{
+    char16_t buffer[value_list_capacity + 1] = {};
+    HOST_EXPORT(host.module, GetValCompo)(buffer, value_list_capacity, variant, host.language);
+    const std::vector<std::u16string> fields = items_of(buffer);
+    std::vector<std::u16string> defaults;
+    for (size_t i = 1; i < fields.size(); i += 3)
+        defaults.push_back(fields[i].size() >= 2 ? fields[i].substr(2) : u"");
+    return defaults;
+}
+
+std::u16string check_value_list(Host &host, int32_t variant, std::u16string_view list)
+{
+    std::vector<char16_t> buffer(value_list_capacity + 1, u'\0');
+    list.copy(buffer.data(), std::min<size_t>(list.size(), value_list_capacity));
+    HOST_EXPORT(host.module, CtlValCompo)(buffer.data(), value_list_capacity, variant,
+                                          host.language);
+    return buffer.data();
+}
+
+void store_items(dovrel_component &component, const std::vector<std::u16string> &items)
+{
+    for (size_t k = 0; k < items.size() && k < DOVREL_PARAM_SLOTS; ++k) {
+        if (items[k].size() > DOVREL_PARAM_SLOT_UNITS)
+            std::fprintf(stderr, "value \"%s\" cut to %d characters\n", utf8(items[k]).c_str(),
+                         DOVREL_PARAM_SLOT_UNITS);
+        std::fill(std::begin(component.ParamTexts[k]), std::end(component.ParamTexts[k]), 0);
+        items[k].copy(reinterpret_cast<char16_t *>(component.ParamTexts[k]),
+                      std::min<size_t>(items[k].size(), DOVREL_PARAM_SLOT_UNITS));
+    }
+}
+
+} // namespace host
