@@ -7,37 +7,16 @@
 #include <vector>
 
 #include "host.h"
+#include "value_list.h"
 
 namespace host {
 namespace {
-
-// The ";"-terminated pieces of a text; anything after the last ";" is
-// dropped, as the module does.
-std::vector<std::u16string> pieces(std::u16string_view text)
-{
-    std::vector<std::u16string> out;
-    for (size_t end = text.find(u';'); end != text.npos; end = text.find(u';')) {
-        out.emplace_back(text.substr(0, end));
-        text.remove_prefix(end + 1);
-    }
-    return out;
-}
-
-// A UTF-8 text followed by blanks up to `width` characters.
-std::string padded(std::string text, size_t width)
-{
-    size_t characters = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-    if (characters < width) text.append(width - characters, ' ');
-    return text;
-}
 
 int catalogue(Host &host, const Arguments &)
 {
     char16_t buffer[1024];
     HOST_EXPORT(host.module, GetCompo)(buffer, 1023, host.language, 0);
-    const std::vector<std::u16string> catalogue_pieces = pieces(buffer);
+    const std::vector<std::u16string> catalogue_pieces = items_of(buffer);
     int variant = 0;
     for (const std::u16string &piece : catalogue_pieces) {
         if (piece.empty()) continue;
@@ -50,7 +29,7 @@ int catalogue(Host &host, const Arguments &)
         HOST_EXPORT(host.module, GetValCompo)(buffer, 1023, variant, host.language);
         // Each descriptor is three fields: name, type letters with the
         // default value, unit.
-        const std::vector<std::u16string> fields = pieces(buffer);
+        const std::vector<std::u16string> fields = items_of(buffer);
         std::printf("  %s %s %s unit\n", padded("parameter", 20).c_str(),
                     padded("type", 6).c_str(), padded("default", 10).c_str());
         for (size_t i = 0; i + 2 < fields.size(); i += 3) {

@@ -26,14 +26,6 @@ std::string short_string(const uint8_t *buffer)
     return std::string(reinterpret_cast<const char *>(buffer + 1), buffer[0]);
 }
 
-// The text padded with blanks to `width` characters (not bytes).
-std::string padded(const std::string &text, size_t width)
-{
-    size_t characters = 0;
-    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
-    return text + std::string(width > characters ? width - characters : 0, ' ');
-}
-
 std::string prefix_of(const dovrel_component &component)
 {
     std::u16string prefix;

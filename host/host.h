@@ -90,6 +90,9 @@ struct RegisterCommand {
 // library in the module table.
 void register_with_module(Host &host, uint16_t language);
 
+// A UTF-8 text followed by blanks up to `width` characters (not bytes).
+std::string padded(std::string text, size_t width);
+
 // UTF-16 text for printing, as UTF-8.
 std::string utf8(std::u16string_view text);
 std::u16string utf16(std::string_view text);

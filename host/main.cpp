@@ -44,6 +44,15 @@ void register_with_module(Host &host, uint16_t language)
     host.language = language;
 }
 
+std::string padded(std::string text, size_t width)
+{
+    size_t characters = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    if (characters < width) text.append(width - characters, ' ');
+    return text;
+}
+
 std::string utf8(std::u16string_view text)
 {
     std::string out;

@@ -242,17 +242,6 @@ dovrel_component with_prefix(dovrel_component record)
     return record;
 }
 
-// The offsets at which two records differ, for a readable failure.
-std::vector<size_t> differing_bytes(const dovrel_component &a, const dovrel_component &b)
-{
-    std::vector<size_t> offsets;
-    const auto *pa = reinterpret_cast<const uint8_t *>(&a);
-    const auto *pb = reinterpret_cast<const uint8_t *>(&b);
-    for (size_t i = 0; i < sizeof a; ++i)
-        if (pa[i] != pb[i]) offsets.push_back(i);
-    return offsets;
-}
-
 TEST(Pictures, DonneCompoPicksThePictureByVariantAndMaySetTheGeometry)
 {
     struct Case {

@@ -74,16 +74,6 @@ dovrel_control described(double max, int32_t position, std::u16string_view unit 
     return control;
 }
 
-std::vector<size_t> differing_bytes(const dovrel_control &a, const dovrel_control &b)
-{
-    std::vector<size_t> offsets;
-    const auto *pa = reinterpret_cast<const uint8_t *>(&a);
-    const auto *pb = reinterpret_cast<const uint8_t *>(&b);
-    for (size_t i = 0; i < sizeof a; ++i)
-        if (pa[i] != pb[i]) offsets.push_back(i);
-    return offsets;
-}
-
 class ControlDescription : public ::testing::Test {
 protected:
     void SetUp() override

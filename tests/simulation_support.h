@@ -19,18 +19,6 @@
 
 namespace dovrel::test {
 
-// The offsets at which two records differ.
-template <class T>
-std::vector<size_t> differing_bytes(const T &a, const T &b)
-{
-    std::vector<size_t> offsets;
-    const auto *pa = reinterpret_cast<const unsigned char *>(&a);
-    const auto *pb = reinterpret_cast<const unsigned char *>(&b);
-    for (size_t i = 0; i < sizeof(T); ++i)
-        if (pa[i] != pb[i]) offsets.push_back(i);
-    return offsets;
-}
-
 // The decimal separator that the module's platform layer sees, and `text`
 // with its "." replaced by it.
 char16_t locale_separator();

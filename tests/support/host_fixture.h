@@ -130,6 +130,18 @@ std::optional<uint32_t> failure_of(const std::function<void()> &call);
 // makes a locked call with language 9 and waits up to five seconds).
 bool lock_is_free();
 
+// The offsets at which two records differ, for a readable failure.
+template <class Record>
+std::vector<size_t> differing_bytes(const Record &a, const Record &b)
+{
+    std::vector<size_t> offsets;
+    const auto *pa = reinterpret_cast<const unsigned char *>(&a);
+    const auto *pb = reinterpret_cast<const unsigned char *>(&b);
+    for (size_t i = 0; i < sizeof a; ++i)
+        if (pa[i] != pb[i]) offsets.push_back(i);
+    return offsets;
+}
+
 // UTF-16 helpers for assertions.
 std::u16string u16(std::string_view utf8);
 std::string utf8(std::u16string_view text);
