@@ -21,8 +21,8 @@ struct LiveBitmaps {
 
 LiveBitmaps &live_bitmaps()
 {
-    static LiveBitmaps *live = new LiveBitmaps; // never destroyed: usable until exit
-    return *live;
+    static LiveBitmaps live;
+    return live;
 }
 
 } // namespace

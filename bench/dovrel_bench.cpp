@@ -1,0 +1,488 @@
+// How fast the module is, each figure beside a floor measured in the same
+// run:
+//   - CalCompo's normal path per call, against the same work done inline:
+//     one uncontended lock pair of the module's kind, the language store,
+//     the checked reads, the arithmetic and the writes;
+//   - InitParCompo per capacitor, against its 20 StrVixToFloat calls;
+//   - CtlValCompo per call with a typical list;
+//   - StrVixToFloat against std::from_chars on the same numbers, and
+//     StrToStrVix (which reads and writes) against std::from_chars
+//     followed by std::to_chars;
+//   - CalCompo from 1, 2, 4 and 8 threads on their own elements, total
+//     throughput, against the floor run the same way with one shared lock
+//     of the same kind. The module-wide lock serialises these calls by
+//     design; what counts is that the module adds no contention of its own.
+// After the benchmarks a summary prints the ratios and whether each
+// target is met.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dovrel/dovrel.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <pthread.h>
+#endif
+
+extern "C" DOVREL_API double DOVREL_CALL StrVixToFloat(const dovrel_char *text);
+extern "C" DOVREL_API uint8_t DOVREL_CALL StrToStrVix(dovrel_char *text, int32_t max_length);
+
+namespace {
+
+// ------------------------------------------------------------ the host
+
+// A host dynamic array: reference count and count before element 0.
+template <class T>
+class HostArray {
+public:
+    HostArray(size_t count, const T &fill) : storage_(16 + count * sizeof(T))
+    {
+        const int64_t stored = static_cast<int64_t>(count);
+        std::memcpy(storage_.data() + 16 - DOVREL_ARRAY_COUNT_OFFSET, &stored, sizeof stored);
+        for (size_t i = 0; i < count; ++i) std::memcpy(data() + i, &fill, sizeof(T));
+        variable_ = data();
+    }
+    T *data() { return reinterpret_cast<T *>(storage_.data() + 16); }
+    T **variable() { return &variable_; }
+    T &operator[](size_t i) { return data()[i]; }
+
+private:
+    std::vector<unsigned char> storage_; // operator new aligns it for the doubles
+    T *variable_ = nullptr;
+};
+
+dovrel_module unitconv_handle()
+{
+#ifdef _WIN32
+    return GetModuleHandleW(L"unitconv.dll");
+#else
+    static const dovrel_module handle = [] {
+        Dl_info info{};
+        dladdr(reinterpret_cast<void *>(&StrVixToFloat), &info);
+        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    }();
+    return handle;
+#endif
+}
+
+void register_module()
+{
+    dovrel_module_entry entry;
+    std::memset(&entry, 0, sizeof entry);
+    const char16_t name[] = u"unitconv.dll";
+    std::copy(std::begin(name), std::end(name) - 1, entry.EntryName);
+    entry.EntryHandle = reinterpret_cast<uint64_t>(unitconv_handle());
+    HostArray<dovrel_module_entry> table(1, entry);
+    PElectro(nullptr, nullptr, 9, table.variable());
+}
+
+dovrel_component capacitor(uint16_t variant)
+{
+    dovrel_component record;
+    std::memset(&record, 0, sizeof record);
+    record.CompoVariant = variant;
+    record.CompoNumber = 1;
+    const std::u16string slots[] = {u"10µ", u"50", u"E24", u"50"};
+    for (size_t k = 0; k < std::size(slots); ++k)
+        std::copy(slots[k].begin(), slots[k].end(), record.ParamTexts[k]);
+    return record;
+}
+
+// A polarized capacitor's element and the arrays of its solver steps.
+struct StepHost {
+    HostArray<dovrel_component> components{1, capacitor(1)};
+    HostArray<dovrel_element> elements{1, dovrel_element{}};
+    HostArray<double> voltages{8, 5.0}, previous{8, 4.0}, currents{8, 0.0}, saved{8, 0.0};
+    HostArray<double> settings{20, 0.0};
+    double result = 0;
+    uint16_t status = 0;
+    char16_t messages[256] = {};
+
+    StepHost()
+    {
+        elements[0].ElemKind = 1;
+        elements[0].ElemValues[0] = 1e-5;
+        elements[0].ElemValues[1] = 0.0;
+    }
+    uint8_t step(double h)
+    {
+        return CalCompo(2, components.variable(), elements.variable(), 9, 0, 0,
+                        currents.variable(), saved.variable(), &result, voltages.variable(), 3,
+                        previous.variable(), 0, 0, 0, h, 0, messages, 255, 0, &status,
+                        settings.variable());
+    }
+};
+
+// --------------------------------------------------------------- floor
+
+// A lock of the module's kind: a recursive pthread mutex natively, a
+// critical section on Windows (optionally with a spin count).
+class FloorLock {
+public:
+    explicit FloorLock([[maybe_unused]] unsigned spin_count = 0)
+    {
+#ifdef _WIN32
+        if (spin_count == 0) InitializeCriticalSection(&section_);
+        else InitializeCriticalSectionAndSpinCount(&section_, spin_count);
+#else
+        pthread_mutexattr_t attributes;
+        pthread_mutexattr_init(&attributes);
+        pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+        pthread_mutex_init(&mutex_, &attributes);
+        pthread_mutexattr_destroy(&attributes);
+#endif
+    }
+    ~FloorLock()
+    {
+#ifdef _WIN32
+        DeleteCriticalSection(&section_);
+#else
+        pthread_mutex_destroy(&mutex_);
+#endif
+    }
+    void enter()
+    {
+#ifdef _WIN32
+        EnterCriticalSection(&section_);
+#else
+        pthread_mutex_lock(&mutex_);
+#endif
+    }
+    void leave()
+    {
+#ifdef _WIN32
+        LeaveCriticalSection(&section_);
+#else
+        pthread_mutex_unlock(&mutex_);
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    CRITICAL_SECTION section_;
+#else
+    pthread_mutex_t mutex_;
+#endif
+};
+
+// The language code, on a line of its own as the module keeps it.
+struct alignas(64) FloorState {
+    std::atomic<uint16_t> language{0};
+};
+FloorState floor_state;
+
+[[noreturn]] [[gnu::noinline]] void floor_failure() { std::abort(); }
+
+template <class T>
+T *floor_element(T *const *variable, int64_t index)
+{
+    if (variable == nullptr || *variable == nullptr) floor_failure();
+    int64_t count;
+    std::memcpy(&count, reinterpret_cast<const unsigned char *>(*variable) - 8, sizeof count);
+    if (index < 0 || index >= count) floor_failure();
+    return *variable + index;
+}
+
+// CalCompo's mode 2, inline: the same reads, checks and writes in the
+// same order.
+inline uint8_t floor_step(FloorLock &lock, StepHost &host, double h)
+{
+    lock.enter();
+    floor_state.language.store(9, std::memory_order_relaxed);
+    const dovrel_element *element = floor_element(host.elements.variable(), 0);
+    uint16_t kind;
+    std::memcpy(&kind, reinterpret_cast<const unsigned char *>(element) + 4, sizeof kind);
+    if (kind != 1) floor_failure();
+    const int32_t index = 3;
+    double current;
+    if (*floor_element(host.settings.variable(), 19) == 2.0) {
+        current = *floor_element(host.voltages.variable(), index) / 1e15;
+    } else {
+        const double v = *floor_element(host.voltages.variable(), index);
+        const double vp = *floor_element(host.previous.variable(), index);
+        double c;
+        std::memcpy(&c, reinterpret_cast<const unsigned char *>(element) + 72, sizeof c);
+        current = (c * (v - vp)) / h;
+    }
+    host.result = current;
+    *floor_element(host.currents.variable(), index) = current;
+    *floor_element(host.saved.variable(), index) = *floor_element(host.voltages.variable(), index);
+    lock.leave();
+    return 0;
+}
+
+// --------------------------------------------------------- benchmarks
+
+double step_length = 1e-3; // not a constant, so that the division stays
+
+void CalCompo_module(benchmark::State &state)
+{
+    StepHost host;
+    for (auto _ : state) benchmark::DoNotOptimize(host.step(step_length));
+    if (host.result != 0.01) state.SkipWithError("CalCompo gave a wrong current");
+}
+
+void CalCompo_floor(benchmark::State &state)
+{
+    static FloorLock lock;
+    StepHost host;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(floor_step(lock, host, step_length));
+        benchmark::ClobberMemory();
+    }
+}
+
+// Own elements per thread; one module-wide lock, or one shared floor lock.
+void CalCompo_threads_module(benchmark::State &state)
+{
+    StepHost host;
+    for (auto _ : state) benchmark::DoNotOptimize(host.step(step_length));
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <unsigned SpinCount>
+void CalCompo_threads_floor(benchmark::State &state)
+{
+    static FloorLock lock(SpinCount);
+    StepHost host;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(floor_step(lock, host, step_length));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void InitParCompo_module(benchmark::State &state)
+{
+    HostArray<dovrel_component> components(1, capacitor(1));
+    HostArray<dovrel_element> elements(1, dovrel_element{});
+    uint16_t index = 0, counter = 0;
+    for (auto _ : state) {
+        counter = 0;
+        benchmark::DoNotOptimize(InitParCompo(0, 0, &index, components.variable(),
+                                              elements.variable(), 0, &counter, 0, 9, nullptr,
+                                              0));
+    }
+    if (elements[0].ElemKind != 1) state.SkipWithError("InitParCompo built no element");
+}
+
+void InitParCompo_floor(benchmark::State &state)
+{
+    const dovrel_component record = capacitor(1);
+    // The slots as terminated texts, once.
+    char16_t slots[DOVREL_PARAM_SLOTS][DOVREL_PARAM_SLOT_UNITS + 1] = {};
+    for (size_t k = 0; k < DOVREL_PARAM_SLOTS; ++k)
+        for (size_t i = 0; i < DOVREL_PARAM_SLOT_UNITS && record.ParamTexts[k][i] != 0; ++i)
+            slots[k][i] = record.ParamTexts[k][i];
+    for (auto _ : state)
+        for (const auto &slot : slots) benchmark::DoNotOptimize(StrVixToFloat(slot));
+}
+
+void CtlValCompo_typical(benchmark::State &state)
+{
+    const std::u16string typical = u"4.7µ;25;E12;";
+    char16_t list[32];
+    for (auto _ : state) {
+        std::copy(typical.begin(), typical.end() + 1, list);
+        CtlValCompo(list, 31, 1, 9);
+        benchmark::DoNotOptimize(list);
+    }
+    if (std::u16string(list) != u"4.7µ;25;E12;") state.SkipWithError("unexpected list");
+}
+
+// The numbers of the conversion benchmarks: each as the library writes it
+// and as plain decimal text.
+struct Number {
+    std::u16string engineering;
+    std::string plain;
+};
+const std::vector<Number> &numbers()
+{
+    static const std::vector<Number> all = {
+        {u"10µ", "10e-6"},     {u"4.7µ", "4.7e-6"},   {u"220n", "220e-9"}, {u"1.5k", "1.5e3"},
+        {u"0", "0"},           {u"33p", "33e-12"},    {u"2.2m", "2.2e-3"}, {u"100", "100"},
+        {u"47µ", "47e-6"},     {u"6.8n", "6.8e-9"},   {u"1M", "1e6"},      {u"330µ", "330e-6"},
+        {u"12", "12"},         {u"500m", "500e-3"},   {u"9.09µ", "9.09e-6"}, {u"63.5", "63.5"},
+    };
+    return all;
+}
+
+void StrVixToFloat_module(benchmark::State &state)
+{
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StrVixToFloat(numbers()[i].engineering.c_str()));
+        i = (i + 1) % numbers().size();
+    }
+}
+
+void StrVixToFloat_from_chars(benchmark::State &state)
+{
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::string &text = numbers()[i].plain;
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        benchmark::DoNotOptimize(value);
+        i = (i + 1) % numbers().size();
+    }
+}
+
+void StrToStrVix_module(benchmark::State &state)
+{
+    char16_t buffer[64];
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::u16string &text = numbers()[i].engineering;
+        std::copy(text.begin(), text.end() + 1, buffer);
+        benchmark::DoNotOptimize(StrToStrVix(buffer, 5000));
+        benchmark::DoNotOptimize(buffer);
+        i = (i + 1) % numbers().size();
+    }
+}
+
+void StrToStrVix_from_chars_to_chars(benchmark::State &state)
+{
+    char buffer[64];
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::string &text = numbers()[i].plain;
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        benchmark::DoNotOptimize(buffer);
+        i = (i + 1) % numbers().size();
+    }
+}
+
+// ------------------------------------------------------------ summary
+
+// Forwards every run to the console (without colours, so that the output
+// can be kept in a file) and keeps its figures for the summary: real time
+// per iteration in nanoseconds, and items per second. With repetitions
+// the median counts.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    Collector() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+    struct Figure {
+        double nanoseconds;
+        double items_per_second;
+        bool median;
+    };
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
+            Figure &figure = figures[run.run_name.str()];
+            if (figure.median && !median) continue;
+            const auto items = run.counters.find("items_per_second");
+            figure = {run.GetAdjustedRealTime(),
+                      items != run.counters.end() ? static_cast<double>(items->second) : 0.0,
+                      median};
+        }
+    }
+    std::map<std::string, Figure> figures;
+};
+
+void summary(const Collector &collector)
+{
+    const auto time = [&](const std::string &name) {
+        const auto found = collector.figures.find(name);
+        return found == collector.figures.end() ? NAN : found->second.nanoseconds;
+    };
+    const auto rate = [&](const std::string &name) {
+        const auto found = collector.figures.find(name);
+        return found == collector.figures.end() ? NAN : found->second.items_per_second;
+    };
+    std::printf("\nSummary (ratios from this run)\n");
+    const auto line = [](const char *what, double ratio, const char *target, bool met) {
+        std::printf("  %-52s %6.2f  target %-7s %s\n", what, ratio, target,
+                    std::isnan(ratio) ? "not run" : met ? "met" : "MISSED");
+    };
+    const double calcompo = time("CalCompo/module") / time("CalCompo/floor");
+    line("CalCompo per call / inline floor", calcompo, "<= 1.5", calcompo <= 1.5);
+    const double init = time("InitParCompo/module") / time("InitParCompo/20xStrVixToFloat");
+    line("InitParCompo per capacitor / 20 StrVixToFloat", init, "<= 1.3", init <= 1.3);
+    std::printf("  %-52s %6.0f ns\n", "CtlValCompo per call, typical list",
+                time("CtlValCompo/typical"));
+    const double to_float = time("StrVixToFloat/module") / time("StrVixToFloat/from_chars");
+    line("StrVixToFloat / std::from_chars", to_float, "<= 3", to_float <= 3);
+    const double normalise =
+        time("StrToStrVix/module") / time("StrToStrVix/from_chars+to_chars");
+    line("StrToStrVix / std::from_chars + std::to_chars", normalise, "<= 3", normalise <= 3);
+    for (const int threads : {1, 2, 4, 8}) {
+        const std::string suffix = "/real_time/threads:" + std::to_string(threads);
+        const double module = rate("CalCompoThreads/module" + suffix);
+        const double floor = rate("CalCompoThreads/floor" + suffix);
+        std::printf("  CalCompo from %d thread%s: module %6.2f M calls/s, floor %6.2f M calls/s",
+                    threads, threads == 1 ? " " : "s", module / 1e6, floor / 1e6);
+#ifdef _WIN32
+        const double spin = rate("CalCompoThreads/floor_spin4000" + suffix);
+        std::printf(", floor with spin count 4000 %6.2f M calls/s", spin / 1e6);
+#endif
+        std::printf("\n");
+        if (threads == 8)
+            line("CalCompo at 8 threads, module / floor throughput", module / floor, ">= 0.8",
+                 module / floor >= 0.8);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    register_module();
+    StepHost check;
+    if (check.step(1e-3) != 0 || check.result != 0.01) {
+        std::fprintf(stderr, "CalCompo does not work here: is unitconv beside the program?\n");
+        return 1;
+    }
+
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("CalCompo/module", CalCompo_module);
+    RegisterBenchmark("CalCompo/floor", CalCompo_floor);
+    RegisterBenchmark("InitParCompo/module", InitParCompo_module);
+    RegisterBenchmark("InitParCompo/20xStrVixToFloat", InitParCompo_floor);
+    RegisterBenchmark("CtlValCompo/typical", CtlValCompo_typical);
+    RegisterBenchmark("StrVixToFloat/module", StrVixToFloat_module);
+    RegisterBenchmark("StrVixToFloat/from_chars", StrVixToFloat_from_chars);
+    RegisterBenchmark("StrToStrVix/module", StrToStrVix_module);
+    RegisterBenchmark("StrToStrVix/from_chars+to_chars", StrToStrVix_from_chars_to_chars);
+    for (const int threads : {1, 2, 4, 8}) {
+        RegisterBenchmark("CalCompoThreads/module", CalCompo_threads_module)
+            ->Threads(threads)
+            ->UseRealTime();
+        RegisterBenchmark("CalCompoThreads/floor", CalCompo_threads_floor<0>)
+            ->Threads(threads)
+            ->UseRealTime();
+#ifdef _WIN32
+        RegisterBenchmark("CalCompoThreads/floor_spin4000", CalCompo_threads_floor<4000>)
+            ->Threads(threads)
+            ->UseRealTime();
+#endif
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    summary(collector);
+    return 0;
+}

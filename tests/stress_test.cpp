@@ -1,0 +1,497 @@
+// Every export from eight threads at once for a bounded time, with
+// TypeCompoVisual and NumChgCompo, which take no lock, on two more threads
+// beside them. Each call's outcome must be the one the same call has on
+// its own (all threads use one language code, so that the texts do not
+// depend on who stored it last), no call may hang, and the host window
+// must see every error report as its three messages in order, never two
+// reports interleaved. On Windows the window lives on a thread of its own
+// that pumps messages, as a host's window thread does.
+//
+// DOVREL_STRESS_SECONDS sets the time (default 2 s natively, 1 s under
+// Windows).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dovrel/dovrel.h"
+#include "hardening_support.h"
+#include "support/host_fixture.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+using namespace dovrel::test;
+
+constexpr uint16_t language = 17; // Japanese: its texts differ from the fallback's
+
+// ------------------------------------------------- the checking window
+
+// Answers the error channel and checks its order: WM_USER + 5, + 4, + 6
+// for one report, then the next report. Counts the texts it receives.
+class ReportChecker {
+public:
+    intptr_t handle(uint32_t message, uintptr_t wparam, intptr_t lparam)
+    {
+        std::lock_guard guard(mutex_);
+        const auto fault = [&](const char *what) {
+            if (faults_.size() < 10) faults_.push_back(what);
+        };
+        switch (message) {
+        case DOVREL_WM_ERROR_BUFFER:
+            if (phase_ != 0) fault("a report began inside another");
+            if (wparam != DOVREL_ERROR_WPARAM || lparam != 0) fault("bad first message");
+            phase_ = 1;
+            std::fill(std::begin(buffer_), std::end(buffer_), u'\xFFFF');
+            return reinterpret_cast<intptr_t>(buffer_);
+        case DOVREL_WM_ERROR_TEXT:
+            if (phase_ != 1) fault("text message out of order");
+            if (wparam != reinterpret_cast<uintptr_t>(buffer_) || lparam != 0)
+                fault("text message without the buffer");
+            phase_ = 2;
+            ++texts_[std::u16string(buffer_)];
+            return 0;
+        case DOVREL_WM_ERROR_DONE:
+            if (phase_ != 2) fault("last message out of order");
+            if (wparam != reinterpret_cast<uintptr_t>(buffer_)) fault("last message without the buffer");
+            phase_ = 0;
+            return 0;
+        default: return 0;
+        }
+    }
+
+    std::map<std::u16string, long> texts() const
+    {
+        std::lock_guard guard(mutex_);
+        return texts_;
+    }
+    std::vector<std::string> faults() const
+    {
+        std::lock_guard guard(mutex_);
+        auto all = faults_;
+        if (phase_ != 0) all.push_back("a report left unfinished");
+        return all;
+    }
+    void clear()
+    {
+        std::lock_guard guard(mutex_);
+        texts_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    int phase_ = 0;
+    char16_t buffer_[64] = {};
+    std::map<std::u16string, long> texts_;
+    std::vector<std::string> faults_;
+};
+
+#ifdef _WIN32
+// A message-only window owned by a thread that does nothing but pump its
+// messages, so that reports sent from any thread are handled there.
+class CheckingWindow {
+public:
+    explicit CheckingWindow(ReportChecker &checker) : checker_(checker)
+    {
+        std::promise<HWND> created;
+        std::future<HWND> window = created.get_future();
+        thread_ = std::thread([this, &created] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = &CheckingWindow::procedure;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"DovrelStressWindow";
+            RegisterClassW(&wc);
+            HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                        nullptr, wc.hInstance, nullptr);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&checker_));
+            created.set_value(hwnd);
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        });
+        hwnd_ = window.get();
+    }
+    ~CheckingWindow()
+    {
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+        thread_.join();
+    }
+    dovrel_window handle() const { return hwnd_; }
+
+private:
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+    {
+        auto *checker = reinterpret_cast<ReportChecker *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (checker != nullptr && message >= DOVREL_WM_ERROR_TEXT && message <= DOVREL_WM_ERROR_DONE)
+            return checker->handle(message, wparam, lparam);
+        if (message == WM_CLOSE) {
+            DestroyWindow(hwnd);
+            return 0;
+        }
+        if (message == WM_DESTROY) {
+            PostQuitMessage(0);
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+
+    ReportChecker &checker_;
+    std::thread thread_;
+    HWND hwnd_ = nullptr;
+};
+#else
+// Outside Windows the module calls the window's function on its own
+// thread, synchronously, as SendMessageW behaves for the caller.
+class CheckingWindow {
+public:
+    explicit CheckingWindow(ReportChecker &checker)
+    {
+        window_.send = [](void *context, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+            return static_cast<ReportChecker *>(context)->handle(message, wparam, lparam);
+        };
+        window_.context = &checker;
+    }
+    dovrel_window handle() { return &window_; }
+
+private:
+    dovrel_posix_window window_{};
+};
+#endif
+
+// ------------------------------------------------------- the operations
+
+// One call of an export on data of its own, and what came of it as bytes.
+struct Operation {
+    const char *name;
+    std::function<std::string()> run;
+    const char16_t *report; // the error text that each run sends, or null
+};
+
+template <class T>
+std::string bytes_of(const T &value)
+{
+    return std::string(reinterpret_cast<const char *>(&value), sizeof value);
+}
+std::string bytes_of(const std::u16string &text)
+{
+    return std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2);
+}
+
+std::string failure_text(const std::optional<uint32_t> &failure)
+{
+    return failure ? "failure " + std::to_string(*failure) : "returned";
+}
+
+dovrel_component placed(uint16_t variant)
+{
+    dovrel_component record =
+        make_component(variant, {u"4.7µ", u"50", u"E24", u"40"}, 0x3C);
+    record.CompoTag = 0xA1B2C3D4;
+    record.CompoNumber = 7;
+    return record;
+}
+
+// A polarized capacitor's element and the arrays of one step.
+struct StepData {
+    HostArray<dovrel_component> components{1, placed(1)};
+    HostArray<dovrel_element> elements{2};
+    HostArray<double> voltages{2, -63.5}, previous{2, 1.0}, currents{2}, saved{2};
+    HostArray<double> settings{20, 0.0};
+    double result = 0;
+    uint16_t status = 0;
+    char16_t messages[256] = {};
+
+    StepData()
+    {
+        MakeCompo(0, 0, components.variable(), 0, 0, 0, language);
+        uint16_t index = 0, counter = 0;
+        InitParCompo(0, 0, &index, components.variable(), elements.variable(), 0, &counter, 0,
+                     language, nullptr, 0);
+        elements[1] = elements[0];
+        elements[1].ElemKind = 10;
+    }
+    uint8_t step(uint16_t mode, int32_t element)
+    {
+        return CalCompo(mode, components.variable(), elements.variable(), language, 0, element,
+                        currents.variable(), saved.variable(), &result, voltages.variable(), 1,
+                        previous.variable(), 0, 0, 0, 1e-3, 0, messages, 255, 0, &status,
+                        settings.variable());
+    }
+    std::string outcome() const
+    {
+        return bytes_of(result) + bytes_of(status) + bytes_of(currents.bytes()) +
+               bytes_of(saved.bytes()) + bytes_of(messages);
+    }
+
+private:
+    static std::string bytes_of(const std::vector<std::byte> &bytes)
+    {
+        return std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    }
+    template <class T>
+    static std::string bytes_of(const T &value)
+    {
+        return ::bytes_of(value);
+    }
+};
+
+std::vector<Operation> operations(dovrel_window window)
+{
+    std::vector<Operation> all;
+    const char16_t *const text1 = u"0101;Dovrel.dll;Handle=0, error = 1";
+    const char16_t *const text7 = u"0101;Dovrel.dll; RNumCompo, error = 7";
+    const char16_t *const text8 = u"0101;Dovrel.dll; RNumCompo, error = 8";
+
+    all.push_back({"PElectro finding the library", [window] {
+                       ModuleTable table;
+                       table.add(u"kernel32.dll", 0x10).add(
+                           u"UNITCONV.DLL", reinterpret_cast<uint64_t>(unitconv_module()));
+                       PElectro(nullptr, window, language, table.variable());
+                       return std::string();
+                   }, nullptr});
+    all.push_back({"PElectro meeting a null handle", [window] {
+                       ModuleTable table;
+                       table.add(u"x.dll", 0).add(u"unitconv.dll", 0x10);
+                       PElectro(nullptr, window, language, table.variable());
+                       return std::string();
+                   }, text1});
+    all.push_back({"Identity", [] {
+                       uint8_t texts[5][256] = {};
+                       Identity(texts[0], 255, texts[1], 4, texts[2], 255, texts[3], 0, texts[4], 260);
+                       return std::string(reinterpret_cast<const char *>(texts), sizeof texts);
+                   }, nullptr});
+    all.push_back({"GetCompo", [] {
+                       char16_t buffer[101] = {};
+                       GetCompo(buffer, 100, language, 0);
+                       return bytes_of(std::u16string(buffer));
+                   }, nullptr});
+    all.push_back({"GetCompo failing", [] {
+                       char16_t buffer[4] = {};
+                       return failure_text(failure_of([&] { GetCompo(buffer, 0, language, 0); }));
+                   }, nullptr});
+    all.push_back({"GetValCompo", [] {
+                       char16_t buffer[101] = {};
+                       GetValCompo(buffer, 100, 2, language);
+                       return bytes_of(std::u16string(buffer));
+                   }, nullptr});
+    all.push_back({"GetTypOp and RInCompo", [] {
+                       return std::to_string(GetTypOp()) + std::to_string(RInCompo(1, 2, 3, 4));
+                   }, nullptr});
+    all.push_back({"CtlValCompo", [] {
+                       char16_t list[64] = u"9.2E-6;-5;E96;100.5;extra;";
+                       CtlValCompo(list, 63, 2, language);
+                       return bytes_of(std::u16string(list));
+                   }, nullptr});
+    all.push_back({"ImagCompo and SupImage", [] {
+                       std::string outcome;
+                       for (int32_t index = -1; index <= 4; ++index) {
+                           dovrel_bitmap bitmap = nullptr;
+                           ImagCompo(index, &bitmap, 0);
+                           outcome += bitmap != nullptr ? '1' : '0';
+#ifndef _WIN32
+                           if (bitmap != nullptr)
+                               outcome += bytes_of(static_cast<dovrel_posix_bitmap *>(bitmap)->dib);
+#endif
+                           SupImage(&bitmap);
+                           outcome += bitmap == nullptr ? '-' : '!';
+                       }
+                       return outcome;
+                   }, nullptr});
+    all.push_back({"DonneCompo and PointCompo", [] {
+                       dovrel_component record = placed(1);
+                       dovrel_bitmap bitmap = nullptr;
+                       DonneCompo(&bitmap, &record, 1);
+                       std::string outcome = bitmap != nullptr ? "picture" : "none";
+                       SupImage(&bitmap);
+                       dovrel_component other = placed(2);
+                       PointCompo(&other);
+                       return outcome + bytes_of(record) + bytes_of(other);
+                   }, nullptr});
+    all.push_back({"MakeCompo and ChangeCompo", [] {
+                       HostArray<dovrel_component> components(2, placed(0));
+                       const uint8_t made = MakeCompo(0, 1, components.variable(), 0, 0, 0, language);
+                       components[0].NamePrefix[0] = u'X';
+                       const uint8_t changed = ChangeCompo(0, 0, 0, components.variable(), 0, 0, language);
+                       const auto failure =
+                           failure_of([&] { ChangeCompo(0, 2, 0, components.variable(), 0, 0, language); });
+                       return std::to_string(made) + std::to_string(changed) + failure_text(failure) +
+                              bytes_of(components[0]) + bytes_of(components[1]);
+                   }, nullptr});
+    all.push_back({"PrintCompo", [] {
+                       std::string outcome;
+                       for (int32_t line = 0; line <= 5; ++line) {
+                           char16_t buffer[80] = {};
+                           double first = 9, second = 9;
+                           uint8_t end = 9;
+                           PrintCompo(0, buffer, 80, line, language, 0, &first, &second, &end);
+                           outcome += bytes_of(std::u16string(buffer)) + bytes_of(first) +
+                                      bytes_of(second) + bytes_of(end);
+                       }
+                       return outcome;
+                   }, nullptr});
+    all.push_back({"InitParCompo", [] {
+                       HostArray<dovrel_component> components(1, placed(1));
+                       HostArray<dovrel_element> elements(3, filled<dovrel_element>(0x6B));
+                       uint16_t index = 2, counter = 100;
+                       const uint8_t built = InitParCompo(0, 0, &index, components.variable(),
+                                                          elements.variable(), 0, &counter, 0,
+                                                          language, nullptr, 0);
+                       return std::to_string(built) + bytes_of(elements[2]) + bytes_of(index) +
+                              bytes_of(counter);
+                   }, nullptr});
+    all.push_back({"CalCompo checking a destroyed capacitor", [] {
+                       StepData data;
+                       const uint8_t code = data.step(5, 0);
+                       return std::to_string(code) + data.outcome();
+                   }, nullptr});
+    all.push_back({"CalCompo with a bad mode", [] {
+                       StepData data;
+                       return std::to_string(data.step(7, 0)) + data.outcome();
+                   }, text7});
+    all.push_back({"CalCompo with a standard element", [] {
+                       StepData data;
+                       return std::to_string(data.step(2, 1)) + data.outcome();
+                   }, text8});
+    all.push_back({"CalCompo failing", [] {
+                       StepData data;
+                       return failure_text(failure_of([&] { data.step(2, 2); })) + data.outcome();
+                   }, nullptr});
+    all.push_back({"CalOpera", [] {
+                       StepData data;
+                       dovrel_op_values record = filled<dovrel_op_values>(0x99);
+                       CalOpera(0, data.elements.variable(), 0, 0, language, 0, 0, 0, &record);
+                       return bytes_of(record);
+                   }, nullptr});
+    return all;
+}
+
+// The two exports without a lock of their own.
+std::vector<Operation> unlocked_operations()
+{
+    std::vector<Operation> all;
+    all.push_back({"TypeCompoVisual", [] {
+                       const dovrel_component record = placed(2);
+                       dovrel_control control = filled<dovrel_control>(0xC3);
+                       const uint8_t code = TypeCompoVisual(&record, &control, 0);
+                       return std::to_string(code) + bytes_of(control);
+                   }, nullptr});
+    all.push_back({"NumChgCompo", [] {
+                       HostArray<dovrel_component> components(1, placed(0));
+                       const uint8_t code = NumChgCompo(0, 0, 0, components.variable(), 0, 0);
+                       return std::to_string(code) + bytes_of(components[0]);
+                   }, nullptr});
+    return all;
+}
+
+double stress_seconds()
+{
+    if (const char *given = std::getenv("DOVREL_STRESS_SECONDS")) return std::atof(given);
+#ifdef _WIN32
+    return 1.0;
+#else
+    return 2.0;
+#endif
+}
+
+// A run of `ops` in a loop on one thread, each outcome compared with the
+// single-threaded one.
+struct Tally {
+    std::atomic<long> calls{0};
+    std::atomic<long> mismatches{0};
+    std::mutex mutex;
+    std::map<std::u16string, long> reports_due;
+    std::string first_mismatch;
+};
+
+void hammer(const std::vector<Operation> &ops, const std::vector<std::string> &expected,
+            size_t start, std::chrono::steady_clock::time_point until, Tally &tally)
+{
+    std::map<std::u16string, long> reports;
+    long calls = 0;
+    for (size_t i = start; std::chrono::steady_clock::now() < until; ++i) {
+        const Operation &op = ops[i % ops.size()];
+        const std::string outcome = op.run();
+        ++calls;
+        if (op.report) ++reports[op.report];
+        if (outcome != expected[i % ops.size()]) {
+            if (tally.mismatches++ == 0) {
+                std::lock_guard guard(tally.mutex);
+                tally.first_mismatch = op.name;
+            }
+        }
+    }
+    tally.calls += calls;
+    std::lock_guard guard(tally.mutex);
+    for (const auto &[text, count] : reports) tally.reports_due[text] += count;
+}
+
+TEST(Stress, EveryExportFromManyThreadsAtOnce)
+{
+    ReportChecker checker;
+    CheckingWindow window(checker);
+    ModuleTable table;
+    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv_module()));
+    PElectro(nullptr, window.handle(), language, table.variable());
+
+    const std::vector<Operation> locked = operations(window.handle());
+    const std::vector<Operation> unlocked = unlocked_operations();
+    // Each operation alone first: the outcomes that every thread must see.
+    const auto outcomes = [](const std::vector<Operation> &ops) {
+        std::vector<std::string> all;
+        for (const Operation &op : ops) all.push_back(op.run());
+        return all;
+    };
+    const std::vector<std::string> locked_expected = outcomes(locked);
+    const std::vector<std::string> unlocked_expected = outcomes(unlocked);
+    // And they are the same again: nothing depends on an earlier call.
+    ASSERT_EQ(outcomes(locked), locked_expected);
+    ASSERT_EQ(outcomes(unlocked), unlocked_expected);
+    ASSERT_TRUE(checker.faults().empty());
+    checker.clear();
+
+    Tally tally;
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(stress_seconds()));
+    auto finished = std::async(std::launch::async, [&] {
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < 8; ++t)
+            threads.emplace_back(
+                [&, t] { hammer(locked, locked_expected, t * 5, until, tally); });
+        for (size_t t = 0; t < unlocked.size(); ++t)
+            threads.emplace_back(
+                [&, t] { hammer({unlocked[t]}, {unlocked_expected[t]}, 0, until, tally); });
+        for (std::thread &thread : threads) thread.join();
+    });
+    // A deadlock would keep the threads from ever finishing: the test
+    // cannot go on then, and ends the program.
+    if (finished.wait_for(std::chrono::duration<double>(stress_seconds() + 120)) !=
+        std::future_status::ready) {
+        ADD_FAILURE() << "the threads did not finish: a deadlock";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    finished.get();
+
+    EXPECT_EQ(tally.mismatches.load(), 0) << "first: " << tally.first_mismatch;
+    EXPECT_GT(tally.calls.load(), 0);
+    EXPECT_EQ(checker.faults(), std::vector<std::string>{});
+    EXPECT_EQ(checker.texts(), tally.reports_due);
+    EXPECT_TRUE(lock_is_free());
+    std::printf("%ld calls on %zu threads\n", tally.calls.load(), 8 + unlocked.size());
+}
+
+} // namespace
