@@ -2,11 +2,14 @@
 // host sees them through the exports.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -408,6 +411,21 @@ TEST_F(Naming, NumChgCompoKeepsTheCurrentLanguageCode)
 
 // -------------------------------------------------------------------- lock
 
+// The pictures made by the threads below, released once they are done.
+std::mutex kept_mutex;
+std::vector<dovrel_bitmap> kept_bitmaps;
+void release_later(dovrel_bitmap bitmap)
+{
+    std::lock_guard guard(kept_mutex);
+    kept_bitmaps.push_back(bitmap);
+}
+void release_kept_bitmaps()
+{
+    std::lock_guard guard(kept_mutex);
+    for (dovrel_bitmap &bitmap : kept_bitmaps) SupImage(&bitmap);
+    kept_bitmaps.clear();
+}
+
 // While another thread holds the module-wide lock (here: a registration
 // in the middle of its error report), the exports that take the lock
 // wait for it and those that take none run through.
@@ -424,12 +442,18 @@ TEST(Lock, OnlyTheStatedExportsWaitForTheLock)
     auto components = std::make_shared<HostArray<dovrel_component>>(1, make_component(2));
     auto record = std::make_shared<dovrel_component>(make_component(2, {u"10µ", u"0", u"E24", u"50"}));
     const std::vector<Call> calls = {
-        {"ImagCompo", false, [] { dovrel_bitmap b = nullptr; ImagCompo(0, &b, 0); }},
+        {"ImagCompo", false,
+         [] { dovrel_bitmap b = nullptr; ImagCompo(0, &b, 0); release_later(b); }},
         {"PointCompo", false, [record] { dovrel_component r = *record; PointCompo(&r); }},
         {"TypeCompoVisual", false,
          [record] { dovrel_control c{}; TypeCompoVisual(record.get(), &c, 0); }},
         {"DonneCompo", true,
-         [record] { dovrel_component r = *record; dovrel_bitmap b = nullptr; DonneCompo(&b, &r, 1); }},
+         [record] {
+             dovrel_component r = *record;
+             dovrel_bitmap b = nullptr;
+             DonneCompo(&b, &r, 1);
+             release_later(b);
+         }},
         {"SupImage", true, [] { dovrel_bitmap b = nullptr; SupImage(&b); }},
         {"MakeCompo", true, [components] { MakeCompo(0, 0, components->variable(), 0, 0, 0, 9); }},
         {"ChangeCompo", true,
@@ -460,6 +484,7 @@ TEST(Lock, OnlyTheStatedExportsWaitForTheLock)
     PElectro(nullptr, window.handle(), 9, table.variable());
     window.on_message(nullptr);
     for (auto &thread : threads) thread.join();
+    release_kept_bitmaps();
 
     ASSERT_EQ(threads.size(), calls.size());
     for (size_t i = 0; i < calls.size(); ++i)

@@ -51,7 +51,7 @@ struct StepCurrent {
 
 // The step current: V / 10^15 at the high-resistance setting, otherwise
 // (C x (V - Vp)) / h in that order, with h as it came.
-StepCurrent evaluate(const void *element, const StepArrays &arrays, double step_length)
+inline StepCurrent evaluate(const void *element, const StepArrays &arrays, double step_length)
 {
     if (records::load_entry(arrays.settings, settings_entry) == high_resistance_setting)
         return {arrays.voltage() / high_resistance, true};
