@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dovrel/dovrel.h"
+#include "support/guarded_buffer.h"
 
 #define FUZZ_CHECK(condition)                                                                   \
     do {                                                                                        \
@@ -167,47 +168,7 @@ inline void register_with_unitconv(Window &window, uint16_t language = 9)
     PElectro(nullptr, window.handle(), language, table.variable());
 }
 
-// A caller's buffer of `size` elements with guard elements on both sides,
-// every element filled with `fill` first.
-template <class T>
-class Guarded {
-public:
-    static constexpr size_t guard = 16;
-
-    Guarded(size_t size, T fill) : units_(size + 2 * guard, fill), size_(size), fill_(fill) {}
-
-    T *data() { return units_.data() + guard; }
-    size_t size() const { return size_; }
-    T &operator[](size_t i) { return units_[guard + i]; }
-
-    // True when no guard element was written.
-    bool guards_intact() const
-    {
-        const auto untouched = [&](T unit) { return unit == fill_; };
-        return std::all_of(units_.begin(), units_.begin() + guard, untouched) &&
-               std::all_of(units_.end() - guard, units_.end(), untouched);
-    }
-    // True when no element from `from` on (guards included) was written.
-    bool untouched_from(size_t from) const
-    {
-        return std::all_of(units_.begin() + guard + std::min(from, size_), units_.end(),
-                           [&](T unit) { return unit == fill_; }) &&
-               guards_intact();
-    }
-
-    // The zero-terminated text at the start, or the whole buffer when it
-    // holds no zero.
-    std::u16string text() const
-    {
-        const auto begin = units_.begin() + guard;
-        return {begin, std::find(begin, begin + size_, T{0})};
-    }
-
-private:
-    std::vector<T> units_;
-    size_t size_;
-    T fill_;
-};
+using dovrel::test::Guarded;
 
 inline constexpr char16_t sentinel = u'\xFFFE';
 

@@ -12,6 +12,7 @@
 
 #include "dovrel/dovrel.h"
 #include "support/host_fixture.h"
+#include "support/locale_switch.h"
 
 namespace dovrel::test {
 
@@ -50,24 +51,5 @@ std::u16string check_list(std::u16string_view list, int32_t variant, int32_t cap
 // The unit text that TypeCompoVisual writes, which follows the current
 // language code. Needs a library with StrVixToFloat registered.
 std::u16string unit_text_of_current_language();
-
-// The decimal separator that the module's platform layer sees: the C
-// library's LC_NUMERIC natively, the user's regional setting on Windows.
-char16_t locale_separator();
-
-// Natively switches LC_NUMERIC to a French locale for the lifetime of the
-// object (and back); on Windows the user locale is the Wine process's and
-// nothing is switched. `comma()` tells whether "," is now the separator.
-class CommaLocale {
-public:
-    CommaLocale();
-    ~CommaLocale();
-    CommaLocale(const CommaLocale &) = delete;
-    CommaLocale &operator=(const CommaLocale &) = delete;
-    bool comma() const { return locale_separator() == u','; }
-
-private:
-    std::string previous_;
-};
 
 } // namespace dovrel::test

@@ -16,29 +16,9 @@
 
 #include "dovrel/dovrel.h"
 #include "support/host_fixture.h"
+#include "support/locale_switch.h"
 
 namespace dovrel::test {
-
-// The decimal separator that the module's platform layer sees, and `text`
-// with its "." replaced by it.
-char16_t locale_separator();
-std::u16string localised(std::u16string_view text);
-
-// Natively switches LC_NUMERIC to a French locale while alive; `active()`
-// tells whether that worked (never on Windows, whose separator is the
-// user's setting).
-class FrenchNumbers {
-public:
-    FrenchNumbers();
-    ~FrenchNumbers();
-    FrenchNumbers(const FrenchNumbers &) = delete;
-    FrenchNumbers &operator=(const FrenchNumbers &) = delete;
-    bool active() const { return active_; }
-
-private:
-    std::string previous_;
-    bool active_ = false;
-};
 
 // `units` UTF-16 units that end exactly where an inaccessible page starts:
 // reading or writing one unit past them crashes the test.

@@ -276,8 +276,8 @@ TEST_F(Step, TextFollowsTheLanguageAndTheNameItsComponent)
 
 TEST_F(Step, NumberUsesTheLocaleDecimalSeparator)
 {
-    FrenchNumbers french;
-    if (!french.active()) GTEST_SKIP() << "no French numeric locale here";
+    CommaLocale french;
+    if (!french.comma()) GTEST_SKIP() << "no French numeric locale here";
     voltages[1] = -2.5;
     ASSERT_EQ(call(5), 0);
     EXPECT_EQ(message_text(), polarity(u"2,50e0"));
