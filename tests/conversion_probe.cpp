@@ -34,7 +34,9 @@ constexpr uint32_t probe_failure_code = 0xE0C0FFEEu;
     RaiseException(probe_failure_code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
     __builtin_unreachable();
 #else
-    throw probe_failure_code;
+    // Outside Windows a library's failure is a C++ exception; this one
+    // carries a code of its own, as a structured exception would.
+    throw dovrel::failure(probe_failure_code);
 #endif
 }
 

@@ -225,9 +225,7 @@ TEST_F(ValueCheckWithProbe, FailureInsideTheLibraryElsewhereEndsTheCall)
     std::u16string list = u"4.7µ;1k;E12;";
     const auto failure = failure_of([&] { CtlValCompo(list.data(), 12, 0, 9); });
     ASSERT_TRUE(failure.has_value());
-#ifdef _WIN32
     EXPECT_EQ(*failure, 0xE0C0FFEEu); // the library's own code
-#endif
     EXPECT_EQ(list, u"4.7µ;1k;E12;");
     EXPECT_TRUE(lock_is_free());
 }

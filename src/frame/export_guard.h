@@ -23,8 +23,10 @@ auto guarded(Body &&body) -> decltype(body())
     } catch (const std::bad_alloc &) {
         code = DOVREL_FAILURE_NO_MEMORY;
     } catch (...) {
-        // Nothing else is thrown inside the module; a stray exception still
-        // must not cross the boundary as a C++ exception.
+        // Not one of ours: a failure raised inside the conversion library
+        // goes on to the host as it came, after the cleanup; where it
+        // may not, it ends the call as a range failure.
+        if constexpr (platform::foreign_exceptions_pass) throw;
         code = DOVREL_FAILURE_RANGE;
     }
     platform::raise_failure(code);

@@ -42,6 +42,17 @@ char16_t decimal_separator() noexcept;
 // failure code, as the platform delivers such failures to the host.
 [[noreturn]] void raise_failure(uint32_t code);
 
+// Whether an exception that the module does not know (raised inside the
+// conversion library) may go on to the host as it is. Outside Windows it
+// is a C++ exception and does; on Windows the conversion calls turn every
+// structured exception into a failure with its code, and no C++ exception
+// may leave the DLL.
+#ifdef _WIN32
+inline constexpr bool foreign_exceptions_pass = false;
+#else
+inline constexpr bool foreign_exceptions_pass = true;
+#endif
+
 // Calls into the value-conversion library. A failure raised inside it
 // comes back as an internal foreign failure (see frame/failure.h) so that
 // the caller's cleanup runs before it reaches the host.
