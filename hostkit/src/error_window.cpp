@@ -26,7 +26,8 @@ intptr_t ErrorWindow::State::handle(uint32_t message, uintptr_t wparam, intptr_t
         if (keep_log) messages.push_back({message, wparam, lparam});
         switch (message) {
         case DOVREL_WM_ERROR_BUFFER:
-            if (phase != 0) fault("a report began inside another");
+            // After a null reply the module may give up the report.
+            if (phase != 0 && !replied_null) fault("a report began inside another");
             if (wparam != DOVREL_ERROR_WPARAM || lparam != 0)
                 fault("WM_USER + 5 came with wParam " + std::to_string(wparam) + ", lParam " +
                       std::to_string(lparam));
@@ -91,7 +92,7 @@ std::vector<std::string> ErrorWindow::faults() const
 {
     std::lock_guard guard(state_->mutex);
     std::vector<std::string> all = state_->faults;
-    if (state_->phase != 0) all.push_back("a report left unfinished");
+    if (state_->phase != 0 && !state_->replied_null) all.push_back("a report left unfinished");
     return all;
 }
 
