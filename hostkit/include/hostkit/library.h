@@ -45,6 +45,9 @@ private:
 // The folder of the running program, with its trailing separator.
 std::string program_folder();
 
+// The path of the loaded library (or program) that holds `address`.
+std::string path_of_library_at(const void *address);
+
 // `stem` with this platform's library suffix: "unitconv" gives
 // "unitconv.dll" on Windows and "unitconv.so" elsewhere.
 std::string library_file(std::string_view stem);

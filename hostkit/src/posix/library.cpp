@@ -34,6 +34,12 @@ std::string program_folder()
     return folder_of(std::string_view(path, length > 0 ? static_cast<size_t>(length) : 0));
 }
 
+std::string path_of_library_at(const void *address)
+{
+    Dl_info info{};
+    return dladdr(address, &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "";
+}
+
 std::string library_file(std::string_view stem) { return std::string(stem) + ".so"; }
 
 } // namespace hostkit

@@ -34,6 +34,18 @@ std::string program_folder()
     return folder_of(utf8(std::u16string(reinterpret_cast<const char16_t *>(path), length)));
 }
 
+std::string path_of_library_at(const void *address)
+{
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<const wchar_t *>(address), &module))
+        return "";
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+    return utf8(std::u16string(reinterpret_cast<const char16_t *>(path), length));
+}
+
 std::string library_file(std::string_view stem) { return std::string(stem) + ".dll"; }
 
 } // namespace hostkit

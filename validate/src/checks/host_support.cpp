@@ -127,6 +127,12 @@ std::string faults_of(const hostkit::ErrorWindow &window)
     return text;
 }
 
-std::string quoted(std::u16string_view text) { return "\"" + hostkit::utf8(text) + "\""; }
+std::string quoted(std::u16string_view text)
+{
+    // Long texts are shown by their start, so that a reason stays a line.
+    constexpr size_t shown = 80;
+    if (text.size() <= shown) return "\"" + hostkit::utf8(text) + "\"";
+    return "\"" + hostkit::utf8(text.substr(0, shown)) + "...\" (" + std::to_string(text.size()) + " units)";
+}
 
 } // namespace validate

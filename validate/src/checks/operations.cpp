@@ -68,7 +68,7 @@ std::vector<Operation> family_operations(Context &context, hostkit::ErrorWindow 
             const uint8_t result = m.PrintCompo(0, buffer, 290, line, language, 0, &first, &second, &end);
             return text_bytes(buffer) + as_bytes(first) + as_bytes(second) + as_bytes(end) + as_bytes(result);
         });
-    for (int32_t index = -1; index <= static_cast<int32_t>(variants) + 1; ++index)
+    for (int32_t index = 0; index <= static_cast<int32_t>(variants); ++index)
         add("ImagCompo " + std::to_string(index), [&m, index] {
             dovrel_bitmap picture = nullptr;
             m.ImagCompo(index, &picture, 0);

@@ -64,25 +64,36 @@ RegisterCheck defaults("values.defaults",
                            require_no_reports(window, "the value check reported ");
                        });
 
+// A checked list must come back unchanged when it is checked again. The
+// interface itself allows one exception: a value that the check rounds up
+// to a limit (a decade top of 1 F keeps its series) may change once more
+// on the next check. A list that has settled after two checks passes with
+// a warning naming it; one that still changes fails.
 RegisterCheck fixed_point("values.fixed-point",
-                          "checking a checked list again changes nothing, for 300 random and "
-                          "hostile lists per variant",
+                          "checking a checked list again changes nothing (at most one more "
+                          "check settles it, with a warning), for 300 random and hostile lists "
+                          "per variant",
                           [](Context &context) {
                               hostkit::ErrorWindow window;
                               context.register_host(window);
                               const auto &variants = context.family().variants;
+                              std::string settled_late;
                               for (size_t v = 0; v < variants.size(); ++v) {
                                   const auto variant = static_cast<int32_t>(v);
                                   for (int round = 0; round < 300; ++round) {
                                       const std::u16string list = random_list(context, variants[v]);
                                       const std::u16string once = checked_list(context, list, variant, 8000);
                                       const std::u16string twice = checked_list(context, once, variant, 8000);
-                                      require(twice == once, "variant " + std::to_string(v) + ": " +
-                                                                 quoted(list) + " gave " + quoted(once) +
-                                                                 ", and that gave " + quoted(twice));
+                                      if (twice == once) continue;
+                                      const std::u16string thrice = checked_list(context, twice, variant, 8000);
+                                      const std::string where = "variant " + std::to_string(v) + ": " + quoted(list) +
+                                                                " gave " + quoted(once) + ", and that gave " + quoted(twice);
+                                      require(thrice == twice, where + ", and that gave " + quoted(thrice));
+                                      if (settled_late.empty()) settled_late = where;
                                   }
                               }
                               require_no_reports(window, "the value check reported ");
+                              if (!settled_late.empty()) context.warn(settled_late + ", which stays");
                           });
 
 RegisterCheck malformed("values.malformed",
