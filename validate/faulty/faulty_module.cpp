@@ -104,7 +104,7 @@ const hostkit::ModuleExports &real()
     buffer[text.size()] = 0;
 }
 
-std::recursive_mutex own_lock; // held around GetCompo, as the module's lock is
+[[maybe_unused]] std::recursive_mutex own_lock;
 
 } // namespace
 
@@ -170,10 +170,14 @@ DOVREL_API void DOVREL_CALL GetCompo(dovrel_char *buffer, int32_t capacity, uint
                                      uint16_t unused4)
 {
 #ifdef FAULT_LOCK_HELD_AFTER_FAILURE
-    // Taken without a guard: the range failure leaves it held.
-    if (capacity < 1) own_lock.lock();
+    // A lock of its own around the call, left held when the call fails.
+    // (No guard object: on Windows a failure's structured exception does
+    // not run the destructors of this frame.)
+    own_lock.lock();
+    real().GetCompo(buffer, capacity, language, unused4);
+    own_lock.unlock();
+    return;
 #endif
-    std::lock_guard guard(own_lock);
 #ifdef FAULT_FALLBACK_FRENCH
     // An unknown language code falls back to French.
     if (language == 0) language = 12;
@@ -210,12 +214,12 @@ DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity, i
 #endif
 #ifdef FAULT_DEFAULT_NOT_NORMAL
     // A default that the value check does not keep as it is.
+    if (capacity < 1) real().GetValCompo(buffer, capacity, variant, language); // its failure
     dovrel_char whole[512] = {};
     real().GetValCompo(whole, 500, variant, language);
     std::u16string text(reinterpret_cast<const char16_t *>(whole));
     const size_t at = text.find(u"ft10\u00B5;");
     if (at != text.npos) text.replace(at, 6, u"ft10.0\u00B5;");
-    if (capacity < 1) real().GetValCompo(buffer, capacity, variant, language); // its failure
     put(buffer, cut(text, capacity));
 #elif defined(FAULT_SHARED_SCRATCH)
     // One scratch buffer for every caller, outside the lock.
