@@ -360,13 +360,79 @@ DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t unused1, dovrel_element **eleme
                                         uint64_t unused6, int32_t element_index,
                                         uint64_t unused8, dovrel_op_values *record);
 
-/* The value-conversion library (unitconv). */
-typedef double(DOVREL_CALL *dovrel_str_vix_to_float_fn)(const dovrel_char *text);
-typedef uint8_t(DOVREL_CALL *dovrel_str_to_str_vix_fn)(dovrel_char *text, int32_t max_length);
+/* ------------------------------------------------------------------------
+ * The exports as a host finds them at run time (GetProcAddress, dlsym):
+ * dovrel_<export>_fn is the type of a pointer to <export>.
+ * ------------------------------------------------------------------------ */
+typedef void(DOVREL_CALL *dovrel_PElectro_fn)(dovrel_window app_window, dovrel_window host_window,
+                                              uint16_t language,
+                                              dovrel_module_entry **module_table);
+typedef void(DOVREL_CALL *dovrel_Identity_fn)(uint8_t *description, uintptr_t description_capacity,
+                                              uint8_t *author, uintptr_t author_capacity,
+                                              uint8_t *version, uintptr_t version_capacity,
+                                              uint8_t *web_address, uintptr_t web_address_capacity,
+                                              uint8_t *module_name, uintptr_t module_name_capacity);
+typedef void(DOVREL_CALL *dovrel_GetCompo_fn)(dovrel_char *buffer, int32_t capacity,
+                                              uint16_t language, uint16_t unused4);
+typedef void(DOVREL_CALL *dovrel_GetValCompo_fn)(dovrel_char *buffer, int32_t capacity,
+                                                 int32_t variant, uint16_t language);
+typedef uint16_t(DOVREL_CALL *dovrel_GetTypOp_fn)(void);
+typedef int32_t(DOVREL_CALL *dovrel_RInCompo_fn)(uint64_t unused1, uint64_t unused2,
+                                                 uint64_t unused3, uint64_t unused4);
+typedef void(DOVREL_CALL *dovrel_CtlValCompo_fn)(dovrel_char *list, int32_t capacity,
+                                                 int32_t variant, uint16_t language);
+typedef void(DOVREL_CALL *dovrel_ImagCompo_fn)(int32_t index, dovrel_bitmap *bitmap,
+                                               uint16_t unused3);
+typedef void(DOVREL_CALL *dovrel_DonneCompo_fn)(dovrel_bitmap *bitmap,
+                                                dovrel_component *component,
+                                                uint8_t set_geometry);
+typedef void(DOVREL_CALL *dovrel_SupImage_fn)(dovrel_bitmap *bitmap);
+typedef void(DOVREL_CALL *dovrel_PointCompo_fn)(dovrel_component *component);
+typedef uint8_t(DOVREL_CALL *dovrel_MakeCompo_fn)(uint64_t unused1, uint16_t component_index,
+                                                  dovrel_component **components,
+                                                  uint64_t unused4, uint64_t unused5,
+                                                  uint64_t unused6, uint16_t language);
+typedef uint8_t(DOVREL_CALL *dovrel_ChangeCompo_fn)(uint64_t unused1, uint16_t component_index,
+                                                    uint16_t unused3,
+                                                    dovrel_component **components,
+                                                    uint64_t unused5, uint64_t unused6,
+                                                    uint16_t language);
+typedef uint8_t(DOVREL_CALL *dovrel_NumChgCompo_fn)(uint64_t unused1, uint16_t component_index,
+                                                    uint16_t unused3,
+                                                    dovrel_component **components,
+                                                    uint64_t unused5, uint64_t unused6);
+typedef uint8_t(DOVREL_CALL *dovrel_PrintCompo_fn)(uint64_t unused1, dovrel_char *buffer,
+                                                   int32_t capacity, int32_t line,
+                                                   uint16_t language, uint64_t unused6,
+                                                   double *first_number, double *second_number,
+                                                   uint8_t *end_flag);
+typedef uint8_t(DOVREL_CALL *dovrel_TypeCompoVisual_fn)(const dovrel_component *component,
+                                                        dovrel_control *control,
+                                                        uint64_t unused3);
+typedef uint8_t(DOVREL_CALL *dovrel_InitParCompo_fn)(
+    uint64_t unused1, uint16_t component_index, uint16_t *element_index,
+    dovrel_component **components, dovrel_element **elements, uint64_t unused6,
+    uint16_t *element_counter, uint64_t unused8, uint16_t language, const double *values,
+    uint8_t values_supplied);
+typedef uint8_t(DOVREL_CALL *dovrel_CalCompo_fn)(
+    uint16_t mode, dovrel_component **components, dovrel_element **elements, uint16_t language,
+    uint64_t unused5, int32_t element_index, double **currents, double **saved_voltages,
+    double *step_result, double **voltages, int32_t value_index, double **previous_voltages,
+    uint64_t unused13, uint64_t unused14, uint64_t unused15, double step_length,
+    uint64_t unused17, dovrel_char *messages, int32_t message_capacity, uint64_t unused20,
+    uint16_t *status, double **settings);
+typedef uint8_t(DOVREL_CALL *dovrel_CalOpera_fn)(uint64_t unused1, dovrel_element **elements,
+                                                 uint64_t unused3, uint64_t unused4,
+                                                 uint16_t language, uint64_t unused6,
+                                                 int32_t element_index, uint64_t unused8,
+                                                 dovrel_op_values *record);
 
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
+
+/* The value-conversion library's two exports and their pointer types. */
+#include "dovrel/unitconv.h"
 
 #if defined(__cplusplus) && !defined(_WIN32)
 #include <cstdint>
