@@ -63,6 +63,25 @@ TEST_F(ValueCheck, WorkedExamplesAreRoundedAndNormalised)
     }
 }
 
+TEST_F(ValueCheck, TypedHalfRoundsToEvenInEveryDecade)
+{
+    // The same typed mantissa goes the same way whatever its decade.
+    const Rounding ties[] = {
+        {u"10.5µ", u"E24", u"1E-5"},    {u"10.5m", u"E24", u"0.01"},
+        {u"10.5p", u"E24", u"1E-11"},   {u"105n", u"E24", u"1E-7"},
+        {u"12.5n", u"E24", u"1.2E-8"},  {u"125µ", u"E24", u"0.00012"},
+        {u"16.5µ", u"E12", u"1.5E-5"},  {u"165µ", u"E12", u"0.00015"},
+        {u"34.5p", u"E3", u"2.2E-11"},  {u"345µ", u"E3", u"0.00022"},
+        {u"1.005µ", u"E192", u"1E-6"},  {u"1.015m", u"E192", u"0.00102"},
+    };
+    for (const Rounding &row : ties) {
+        const auto expected = normalised(row.text);
+        ASSERT_TRUE(expected) << utf8(row.text);
+        EXPECT_EQ(check_list(list_of(row), 0), *expected + u";0;" + row.series + u";")
+            << utf8(list_of(row));
+    }
+}
+
 TEST_F(ValueCheck, BadValuesAreReplacedByTheDefaults)
 {
     struct Case {
