@@ -12,7 +12,6 @@ namespace {
 
 using namespace dovrel;
 
-constexpr int32_t variable_variant = 2;
 
 } // namespace
 
@@ -50,7 +49,7 @@ extern "C" DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t 
             .append(text::lookup(text::SeriesName))
             .append(u"stE24;")
             .append(text::lookup(text::SeriesUnit));
-        if (variant == variable_variant) {
+        if (variant == DOVREL_VARIANT_VARIABLE) {
             out.append(text::lookup(text::PositionName))
                 .append(u"ft50;")
                 .append(text::lookup(text::PositionUnit));

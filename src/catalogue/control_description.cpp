@@ -21,7 +21,6 @@ namespace {
 
 using namespace dovrel;
 
-constexpr uint16_t variable_variant = 2;
 constexpr size_t capacitance_slot = 0;
 constexpr size_t position_slot = 3;
 
@@ -69,7 +68,7 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component
     return guarded([&]() -> uint8_t {
         dovrel_component copy;
         std::memcpy(&copy, component, sizeof copy);
-        if (records::component::variant(&copy) != variable_variant) return not_described;
+        if (records::component::variant(&copy) != DOVREL_VARIANT_VARIABLE) return not_described;
 
         const conversion::StrVixToFloat to_float;
         if (!to_float) {

@@ -27,10 +27,6 @@ using OwnValues = std::array<double, values_entries>;
 
 enum Entry : int64_t { VariantEntry = 0, CapacitanceEntry = 1, MaxVoltageEntry = 2, PositionEntry = 4 };
 
-constexpr uint16_t standard_kind = 10;
-constexpr uint16_t polarized_kind = 1;
-constexpr uint16_t variable_kind = 24;
-
 // The values that the element is built from: the module's own array, or
 // the host's, which is only read, each entry through the index check.
 class Values {
@@ -133,21 +129,25 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL InitParCompo(uint64_t /*unused1*/, uin
         const uint16_t number = next_number(element_counter);
 
         const double variant = chosen.entry(VariantEntry);
-        if (variant == 0.0 || variant == 1.0 || variant == 2.0) {
-            if (variant == 0.0) {
-                write_element(element, DOVREL_ELEMENT_TAG, standard_kind, component_index, number);
-            } else if (variant == 1.0) {
+        constexpr double standard = DOVREL_VARIANT_STANDARD, polarized = DOVREL_VARIANT_POLARIZED,
+                         variable = DOVREL_VARIANT_VARIABLE;
+        if (variant == standard || variant == polarized || variant == variable) {
+            if (variant == standard) {
+                write_element(element, DOVREL_ELEMENT_TAG, DOVREL_KIND_STANDARD, component_index,
+                              number);
+            } else if (variant == polarized) {
                 const uint32_t tag = records::component::tag(
                     records::checked_element(components, component_index));
-                write_element(element, tag, polarized_kind, component_index, number);
+                write_element(element, tag, DOVREL_KIND_POLARIZED, component_index, number);
             } else {
-                write_element(element, DOVREL_ELEMENT_TAG, variable_kind, component_index, number);
+                write_element(element, DOVREL_ELEMENT_TAG, DOVREL_KIND_VARIABLE, component_index,
+                              number);
             }
             records::element::set_value(element, records::element::Capacitance,
                                         chosen.entry(CapacitanceEntry));
             records::element::set_value(element, records::element::MaxVoltage,
                                         chosen.entry(MaxVoltageEntry));
-            if (variant == 2.0)
+            if (variant == variable)
                 records::element::set_value(element, records::element::Position,
                                             chosen.entry(PositionEntry));
         }

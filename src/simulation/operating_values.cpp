@@ -15,7 +15,6 @@ namespace {
 
 using namespace dovrel;
 
-constexpr uint16_t evaluated_kind = 1;
 constexpr size_t capacitance_slot = 1;
 
 void reset(void *record)
@@ -42,7 +41,7 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t /*unused1*/, dovrel_
         state::set_language(language);
         reset(record);
         const void *element = records::checked_element(elements, element_index);
-        if (records::element::kind(element) == evaluated_kind)
+        if (records::element::kind(element) == DOVREL_KIND_POLARIZED)
             records::op_values::set_value(
                 record, capacitance_slot,
                 records::element::value(element, records::element::Capacitance));

@@ -20,17 +20,12 @@ namespace {
 
 using namespace dovrel;
 
-// The only kind that the module evaluates itself (the polarized capacitor).
-constexpr uint16_t evaluated_kind = 1;
-
-// Entry 19 of the analysis settings equal to 2.0 puts 10^15 ohms in place
-// of the capacitor.
-constexpr int64_t settings_entry = 19;
+// The resistance entry of the analysis settings equal to 2.0 puts 10^15
+// ohms in place of the capacitor.
+constexpr int64_t settings_entry = DOVREL_SETTINGS_RESISTANCE_ENTRY;
 constexpr double high_resistance_setting = 2.0;
 constexpr double high_resistance = 1000000000000000.0;
 
-constexpr uint16_t status_checked = 3;
-constexpr uint16_t status_high_resistance = 4;
 
 // The host's value arrays of one call, all indexed by the value index.
 struct StepArrays {
@@ -106,7 +101,7 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
         state::set_language(language);
         const void *element = records::checked_element(elements, element_index);
         const int32_t component_index = records::element::compo_index(element);
-        if (records::element::kind(element) != evaluated_kind) {
+        if (records::element::kind(element) != DOVREL_KIND_POLARIZED) {
             report_error(ErrorText::BadElementKind);
             return 1;
         }
@@ -114,34 +109,34 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
                                 value_index};
 
         switch (mode) {
-        case 1:
-        case 2: {
+        case DOVREL_MODE_VOLTAGE:
+        case DOVREL_MODE_TRANSIENT: {
             const StepCurrent current = evaluate(element, arrays, step_length);
             *step_result = current.value;
             records::store_entry(currents, value_index, current.value);
             records::store_entry(saved_voltages, value_index, arrays.voltage());
-            if (mode == 1) *step_result = arrays.voltage();
+            if (mode == DOVREL_MODE_VOLTAGE) *step_result = arrays.voltage();
             return 0;
         }
-        case 3:
-        case 4:
+        case DOVREL_MODE_ZERO_3:
+        case DOVREL_MODE_ZERO_4:
             *step_result = 0.0;
             return 0;
-        case 5: {
+        case DOVREL_MODE_CHECKING: {
             const StepCurrent current = evaluate(element, arrays, step_length);
             *step_result = current.value;
             records::store_entry(currents, value_index, current.value);
             if (current.high_resistance) {
-                *status = status_high_resistance;
+                *status = DOVREL_STATUS_HIGH_RESISTANCE;
                 return 0;
             }
             check_destruction(element, arrays, components, component_index, messages,
                               message_capacity);
-            *status = status_checked;
+            *status = DOVREL_STATUS_CHECKED;
             return 0;
         }
-        case 6:
-            *status = status_high_resistance;
+        case DOVREL_MODE_STATUS_ONLY:
+            *status = DOVREL_STATUS_HIGH_RESISTANCE;
             return 0;
         default:
             report_error(ErrorText::BadAnalysisMode);
