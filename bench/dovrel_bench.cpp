@@ -5,6 +5,8 @@
 //     the checked reads, the arithmetic and the writes;
 //   - InitParCompo per capacitor, against its 20 StrVixToFloat calls;
 //   - CtlValCompo per call with a typical list;
+//   - PrintCompo's line 0 against GetCompo at the same capacity and
+//     language (PrintCompo builds its listing from GetCompo's text);
 //   - StrVixToFloat against std::from_chars on the same numbers, and
 //     StrToStrVix (which reads and writes) against std::from_chars
 //     followed by std::to_chars;
@@ -303,6 +305,32 @@ void CtlValCompo_typical(benchmark::State &state)
     if (std::u16string(list) != u"4.7µ;25;E12;") state.SkipWithError("unexpected list");
 }
 
+// One line of the listing and the catalogue text that it comes from, both
+// into a buffer of the same capacity in English.
+constexpr int32_t listing_capacity = 100;
+
+void PrintCompo_line0(benchmark::State &state)
+{
+    char16_t line[listing_capacity + 1];
+    double first = 0, second = 0;
+    uint8_t end = 0;
+    for (auto _ : state) {
+        PrintCompo(0, line, listing_capacity, 0, 9, 0, &first, &second, &end);
+        benchmark::DoNotOptimize(line);
+    }
+    if (std::u16string(line) != u"Components Dovrel: Capacitors:")
+        state.SkipWithError("unexpected line 0");
+}
+
+void GetCompo_same_capacity(benchmark::State &state)
+{
+    char16_t text[listing_capacity + 1];
+    for (auto _ : state) {
+        GetCompo(text, listing_capacity, 9, 0);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
 // The numbers of the conversion benchmarks: each as the library writes it
 // and as plain decimal text.
 struct Number {
@@ -421,6 +449,9 @@ void summary(const Collector &collector)
     line("InitParCompo per capacitor / 20 StrVixToFloat", init, "<= 1.3", init <= 1.3);
     std::printf("  %-52s %6.0f ns\n", "CtlValCompo per call, typical list",
                 time("CtlValCompo/typical"));
+    const double listing = time("PrintCompo/line0") / time("GetCompo/same_capacity");
+    line("PrintCompo line 0 / GetCompo, same capacity and language", listing, "<= 3",
+         listing <= 3);
     const double to_float = time("StrVixToFloat/module") / time("StrVixToFloat/from_chars");
     line("StrVixToFloat / std::from_chars", to_float, "<= 3", to_float <= 3);
     const double normalise =
@@ -460,6 +491,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("InitParCompo/module", InitParCompo_module);
     RegisterBenchmark("InitParCompo/20xStrVixToFloat", InitParCompo_floor);
     RegisterBenchmark("CtlValCompo/typical", CtlValCompo_typical);
+    RegisterBenchmark("PrintCompo/line0", PrintCompo_line0);
+    RegisterBenchmark("GetCompo/same_capacity", GetCompo_same_capacity);
     RegisterBenchmark("StrVixToFloat/module", StrVixToFloat_module);
     RegisterBenchmark("StrVixToFloat/from_chars", StrVixToFloat_from_chars);
     RegisterBenchmark("StrToStrVix/module", StrToStrVix_module);

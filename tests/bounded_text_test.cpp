@@ -43,6 +43,15 @@ TEST(BoundedText, LaterPiecesAreDroppedOnceFull)
     EXPECT_EQ(build(3, {u"", u"", u"xyz"}), u"xyz");
 }
 
+TEST(BoundedText, PieceOfSeveralPartsIsCutAsOne)
+{
+    std::u16string buffer(8, u'#');
+    BoundedText text(buffer.data(), 5);
+    text.append_piece({u"ab", u"cd", u"ef"}).append(u"xy");
+    EXPECT_EQ(buffer.substr(0, 6), std::u16string(u"abcdx\0", 6));
+    EXPECT_EQ(buffer.substr(6), u"##");
+}
+
 TEST(BoundedText, CapacityBelowOneFails)
 {
     char16_t buffer[4] = {u'#', u'#', u'#', u'#'};

@@ -1,6 +1,7 @@
-// CalCompo's normal path allocates nothing. This program replaces the
-// global operator new and delete to count the allocations made anywhere
-// in the process, the module included, so it runs apart from the others.
+// CalCompo's normal path allocates nothing, and PrintCompo no more than its
+// texts need. This program replaces the global operator new and delete to
+// count the allocations made anywhere in the process, the module included,
+// so it runs apart from the others.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,13 +14,21 @@
 
 namespace {
 std::atomic<long> allocations{0};
+std::atomic<long> allocated_bytes{0};
 }
 
 #define COUNTING_API __attribute__((visibility("default")))
 
+// The replacements below pair malloc with free themselves; GCC sees only
+// that a new-expression's memory reaches free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 COUNTING_API void *operator new(std::size_t size)
 {
     ++allocations;
+    allocated_bytes += static_cast<long>(size);
     if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
@@ -27,6 +36,7 @@ COUNTING_API void *operator new[](std::size_t size) { return operator new(size);
 COUNTING_API void *operator new(std::size_t size, const std::nothrow_t &) noexcept
 {
     ++allocations;
+    allocated_bytes += static_cast<long>(size);
     return std::malloc(size == 0 ? 1 : size);
 }
 COUNTING_API void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
@@ -85,6 +95,22 @@ TEST(StepAllocation, NormalPathAllocatesNothing)
     step(5, 63.5);
     EXPECT_GT(allocations.load() - at_destruction, 0);
     EXPECT_NE(messages[0], u'\0');
+}
+
+TEST(ListingAllocation, EachLineAllocatesNoMoreThanItsTexts)
+{
+    // The catalogue text has at most 52 characters and the identity line
+    // 53: a few hundred bytes cover every line's temporaries.
+    char16_t line[400];
+    double first = 0, second = 0;
+    uint8_t end = 0;
+    for (int32_t k = 0; k <= 5; ++k)
+        for (uint16_t language : {9, 12, 17}) {
+            const long before = allocated_bytes.load();
+            PrintCompo(0, line, 399, k, language, 0, &first, &second, &end);
+            EXPECT_LE(allocated_bytes.load() - before, 512) << "line " << k << " language "
+                                                            << language;
+        }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "frame/failure.h"
@@ -24,14 +25,19 @@ public:
         capacity_ = static_cast<size_t>(capacity);
     }
 
-    BoundedText &append(std::u16string_view piece)
+    BoundedText &append(std::u16string_view piece) { return append_piece({piece}); }
+
+    // One piece made of several parts, cut as one.
+    BoundedText &append_piece(std::initializer_list<std::u16string_view> parts)
     {
         const size_t limit = first_ ? capacity_ - 1 : capacity_;
         first_ = false;
-        const size_t room = limit > length_ ? limit - length_ : 0;
-        const size_t taken = std::min(room, piece.size());
-        piece.copy(buffer_ + length_, taken);
-        length_ += taken;
+        for (const std::u16string_view part : parts) {
+            const size_t room = limit > length_ ? limit - length_ : 0;
+            const size_t taken = std::min(room, part.size());
+            part.copy(buffer_ + length_, taken);
+            length_ += taken;
+        }
         buffer_[length_] = u'\0';
         return *this;
     }
