@@ -14,6 +14,7 @@
 #include "records/host_array.h"
 #include "records/records.h"
 #include "simulation/destruction_text.h"
+#include "text/bounded_text.h"
 #include "text/text_lookup.h"
 
 namespace {
@@ -66,7 +67,7 @@ inline StepCurrent evaluate(const void *element, const StepArrays &arrays, doubl
     const void *component = records::checked_element(components, component_index);
     const std::u16string text = simulation::destruction_text(component, phrase, magnitude);
     if (capacity < 0) fail_range();
-    simulation::append_within(messages, static_cast<size_t>(capacity), text);
+    text::append_within(messages, static_cast<size_t>(capacity), text);
 }
 
 // Over-voltage first (a limit of 0.0 is none; a NaN on either side never

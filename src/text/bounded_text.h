@@ -1,11 +1,13 @@
-// Writes a result made of pieces into a caller's buffer of UTF-16 units:
-// the first piece is cut to capacity - 1 characters, every later piece is
-// appended within capacity characters, and a terminating zero always
-// follows (the caller provides capacity + 1 units, or capacity units when
-// it only ever writes one piece).
+// Writing into a caller's buffer of UTF-16 units. BoundedText writes a
+// result made of pieces: the first piece is cut to capacity - 1
+// characters, every later piece is appended within capacity characters,
+// and a terminating zero always follows (the caller provides capacity + 1
+// units, or capacity units when it only ever writes one piece).
+// append_within adds to a text already in the buffer.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -50,5 +52,20 @@ private:
     size_t length_ = 0;
     bool first_ = true;
 };
+
+// Appends `text` to the zero-terminated text in `buffer`, whose text may
+// reach `capacity` characters (the buffer holds one unit more). The
+// existing text is measured within the capacity only: without a zero among
+// the first `capacity` units it counts as full and nothing is read or
+// written beyond them.
+inline void append_within(char16_t *buffer, size_t capacity, std::u16string_view text) noexcept
+{
+    size_t length = 0;
+    while (length < capacity && buffer[length] != u'\0') ++length;
+    if (length >= capacity) return;
+    const size_t taken = std::min(capacity - length, text.size());
+    text.copy(buffer + length, taken);
+    buffer[length + taken] = u'\0';
+}
 
 } // namespace dovrel::text
