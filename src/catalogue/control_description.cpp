@@ -50,7 +50,7 @@ int32_t position_of(double value)
 
 // The unit text, at most 30 characters and its zero; the units behind the
 // zero keep what the host put there.
-void write_unit(void *control, std::u16string_view unit)
+void write_unit(dovrel_control *control, std::u16string_view unit)
 {
     const size_t length = std::min(unit.size(), unit_characters);
     for (size_t i = 0; i < length; ++i) records::control::set_unit_unit(control, i, unit[i]);

@@ -18,7 +18,7 @@ constexpr std::u16string_view conversion_library_name = u"unitconv.dll";
 
 // The entry's name, at most 17 units, with A-Z lowered and nothing else
 // changed, compared with case against the library's name.
-bool names_conversion_library(const void *entry)
+bool names_conversion_library(const dovrel_module_entry *entry)
 {
     std::array<char16_t, records::module_entry::name_units> name{};
     size_t length = 0;

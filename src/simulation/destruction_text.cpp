@@ -10,7 +10,7 @@
 
 namespace dovrel::simulation {
 
-std::u16string component_name(const void *component)
+std::u16string component_name(const dovrel_component *component)
 {
     std::u16string name;
     for (size_t i = 0; i < DOVREL_NAME_PREFIX_UNITS; ++i) {
@@ -25,7 +25,8 @@ std::u16string component_name(const void *component)
     return name;
 }
 
-std::u16string destruction_text(const void *component, uint16_t phrase, double magnitude)
+std::u16string destruction_text(const dovrel_component *component, uint16_t phrase,
+                                double magnitude)
 {
     std::u16string text(text::lookup(text::DestroyedLeadIn));
     text += component_name(component);

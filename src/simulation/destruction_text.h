@@ -5,16 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "dovrel/dovrel.h"
+
 namespace dovrel::simulation {
 
 // The component's name as its destruction message shows it: the name
 // prefix up to its first zero unit (at most ten units), then the
 // component number in decimal.
-std::u16string component_name(const void *component);
+std::u16string component_name(const dovrel_component *component);
 
 // The whole message for a destroyed component: lead-in, name, the phrase
 // at text offset `phrase` in the current language, the magnitude in the
 // locale's notation, and ";".
-std::u16string destruction_text(const void *component, uint16_t phrase, double magnitude);
+std::u16string destruction_text(const dovrel_component *component, uint16_t phrase,
+                                double magnitude);
 
 } // namespace dovrel::simulation

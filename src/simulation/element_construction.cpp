@@ -49,7 +49,8 @@ private:
 // Entry 0 is the variant; entry k + 1 the value of parameter slot k, 0.0
 // where the text is not a number. Each slot is copied into a terminated
 // buffer first: a slot that fills its 16 units has no zero of its own.
-void convert_parameters(const conversion::StrVixToFloat &convert, const void *component,
+void convert_parameters(const conversion::StrVixToFloat &convert,
+                        const dovrel_component *component,
                         OwnValues &values)
 {
     values[VariantEntry] = records::component::variant(component);
@@ -71,7 +72,7 @@ uint16_t next_number(uint16_t *counter)
 }
 
 // The fields of a recognised variant, in the order the host may rely on.
-void write_element(void *element, uint32_t tag, uint16_t kind, uint16_t component_index,
+void write_element(dovrel_element *element, uint32_t tag, uint16_t kind, uint16_t component_index,
                    uint16_t number)
 {
     namespace e = records::element;
@@ -123,7 +124,7 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL InitParCompo(uint64_t /*unused1*/, uin
 
         state::set_language(language);
         const uint16_t index = *element_index;
-        void *element = records::checked_element(elements, index);
+        dovrel_element *element = records::checked_element(elements, index);
         for (size_t slot = 0; slot < DOVREL_ELEM_VALUES; ++slot)
             records::element::set_value(element, slot, 0.0);
         const uint16_t number = next_number(element_counter);

@@ -47,7 +47,7 @@ struct StepCurrent {
 
 // The step current: V / 10^15 at the high-resistance setting, otherwise
 // (C x (V - Vp)) / h in that order, with h as it came.
-inline StepCurrent evaluate(const void *element, const StepArrays &arrays, double step_length)
+inline StepCurrent evaluate(const dovrel_element *element, const StepArrays &arrays, double step_length)
 {
     if (records::load_entry(arrays.settings, settings_entry) == high_resistance_setting)
         return {arrays.voltage() / high_resistance, true};
@@ -64,7 +64,7 @@ inline StepCurrent evaluate(const void *element, const StepArrays &arrays, doubl
                                           uint16_t phrase, double magnitude, char16_t *messages,
                                           int32_t capacity)
 {
-    const void *component = records::checked_element(components, component_index);
+    const dovrel_component *component = records::checked_element(components, component_index);
     const std::u16string text = simulation::destruction_text(component, phrase, magnitude);
     if (capacity < 0) fail_range();
     text::append_within(messages, static_cast<size_t>(capacity), text);
@@ -73,7 +73,7 @@ inline StepCurrent evaluate(const void *element, const StepArrays &arrays, doubl
 // Over-voltage first (a limit of 0.0 is none; a NaN on either side never
 // fires), then reverse polarity (-0.0 and NaN do not count as negative).
 // Both messages show the magnitude.
-void check_destruction(const void *element, const StepArrays &arrays,
+void check_destruction(const dovrel_element *element, const StepArrays &arrays,
                        dovrel_component **components, int32_t component_index,
                        char16_t *messages, int32_t capacity)
 {
@@ -100,7 +100,7 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
     return guarded([&]() -> uint8_t {
         ModuleLock lock;
         state::set_language(language);
-        const void *element = records::checked_element(elements, element_index);
+        const dovrel_element *element = records::checked_element(elements, element_index);
         const int32_t component_index = records::element::compo_index(element);
         if (records::element::kind(element) != DOVREL_KIND_POLARIZED) {
             report_error(ErrorText::BadElementKind);
