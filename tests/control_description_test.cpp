@@ -132,6 +132,7 @@ TEST_F(ControlDescription, PositionRoundsHalfToEvenAndTheUnroundedValueDecides)
         {u"51.5", 52, 3},      {u"0.5", 0, 3},         {u"-1.5", -2, 0},
         {u"-2.5", -2, 0},      {u"2E-12", 0, 3},       {u"1E-13", 0, 0},
         {u"2147483647", INT32_MAX, 3},                 {u"-2147483648.5", INT32_MIN, 0},
+        {u"2147483646.5", INT32_MAX - 1, 3},           {u"-2147483648.4", INT32_MIN, 0},
     };
     for (const Case &c : cases) {
         const std::u16string position = decimal(c.text);
@@ -146,7 +147,8 @@ TEST_F(ControlDescription, PositionRoundsHalfToEvenAndTheUnroundedValueDecides)
 
 TEST_F(ControlDescription, PositionOutsideThirtyTwoBitsIsARangeFailure)
 {
-    for (const char16_t *text : {u"abc", u"1E10", u"-3E9", u"2147483647.5", u"-2147483649"}) {
+    for (const char16_t *text : {u"abc", u"nan", u"1E10", u"-1E10", u"-3E9", u"2147483647.5",
+                                 u"-2147483648.6", u"-2147483649"}) {
         const std::u16string position = decimal(text);
         SCOPED_TRACE(utf8(position));
         const dovrel_component component = make_component(2, {u"10µ", u"0", u"E24", position});

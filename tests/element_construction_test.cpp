@@ -201,14 +201,15 @@ TEST_F(Construction, SuppliedValuesDecideAndStayUnchanged)
 
 TEST_F(Construction, SuppliedEntryZeroMatchingNoVariantOnlyClearsTheValues)
 {
-    for (double variant : {std::numeric_limits<double>::quiet_NaN(), 1.5, 3.0, -1.0}) {
+    for (double variant : {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(), 1.5, 3.0, -1.0}) {
         SCOPED_TRACE(variant);
         elements[1] = sentinel_element();
         HostArray<double> supplied(1, variant);
         EXPECT_EQ(build(supplied.data(), 1), 1);
         expect_only_values_cleared();
     }
-    EXPECT_EQ(counter, 45);
+    EXPECT_EQ(counter, 46);
 }
 
 TEST_F(Construction, ShortSuppliedArrayFailsWhereTheMissingEntryIsNeeded)
@@ -226,6 +227,30 @@ TEST_F(Construction, ShortSuppliedArrayFailsWhereTheMissingEntryIsNeeded)
     EXPECT_EQ(bits(elements[1].ElemValues[2]), 0u);
     EXPECT_EQ(counter, 42);
     EXPECT_TRUE(lock_is_free());
+
+    // A standard capacitor without its capacitance: the element is there,
+    // its values not.
+    elements[1] = sentinel_element();
+    HostArray<double> variant_only(1, 0.0);
+    EXPECT_EQ(failure_of([&] { build(variant_only.data(), 1); }), DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(elements[1].ElemKind, DOVREL_KIND_STANDARD);
+    EXPECT_EQ(elements[1].ElemValues[0], 0.0);
+    EXPECT_EQ(counter, 43);
+}
+
+TEST_F(Construction, SuppliedValuesAreStoredAsTheyComeEvenWhenNotFinite)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    HostArray<double> supplied(5);
+    supplied[0] = 2.0;
+    supplied[1] = inf;
+    supplied[2] = -inf;
+    supplied[3] = 7.0; // slot 2 is not the position
+    supplied[4] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(build(supplied.data(), 1), 1);
+    EXPECT_EQ(elements[1].ElemValues[0], inf);
+    EXPECT_EQ(elements[1].ElemValues[1], -inf);
+    EXPECT_TRUE(std::isnan(elements[1].ElemValues[2]));
 }
 
 TEST_F(Construction, EmptySuppliedArrayIsTextTenWithNothingWritten)
@@ -287,7 +312,16 @@ TEST_F(Construction, ElementIndexAtTheCountFailsWithNothingWritten)
 TEST_F(Construction, ComponentIndexIsCheckedWhereTheRecordIsRead)
 {
     // Converting the texts reads the component: nothing written yet.
-    EXPECT_EQ(failure_of([&] { build(nullptr, 0, 9, 3); }), DOVREL_FAILURE_RANGE);
+    for (uint16_t index : {uint16_t{3}, uint16_t{65535}}) {
+        EXPECT_EQ(failure_of([&] { build(nullptr, 0, 9, index); }), DOVREL_FAILURE_RANGE);
+        expect_untouched();
+    }
+    dovrel_component *no_components = nullptr;
+    EXPECT_EQ(failure_of([&] {
+                  InitParCompo(0, 0, &element_index, &no_components, elements.variable(), 0,
+                               &counter, 0, 9, nullptr, 0);
+              }),
+              DOVREL_FAILURE_RANGE);
     expect_untouched();
 
     // With supplied values only a polarized capacitor's tag reads it: the

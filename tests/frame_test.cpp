@@ -9,6 +9,7 @@
 #include "catalogue_support.h"
 #include "dovrel/dovrel.h"
 #include "support/host_fixture.h"
+#include "support/step_call.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -159,8 +160,7 @@ TEST_F(Registration, TableBeyondTheWalksIndexFailsBeforeAnyEntryIsRead)
     EXPECT_TRUE(conversion_library_found(other));
     HostArray<dovrel_element> elements(1);
     elements[0].ElemKind = DOVREL_KIND_STANDARD;
-    CalCompo(DOVREL_MODE_TRANSIENT, nullptr, elements.variable(), 17, 0, 0, nullptr, nullptr,
-             nullptr, nullptr, 0, nullptr, 0, 0, 0, 1.0, 0, nullptr, 0, 0, nullptr, nullptr);
+    StepCall{.elements = elements.variable(), .language = 17}();
     EXPECT_EQ(other.texts(), std::vector<std::u16string>{u"0101;Dovrel.dll; RNumCompo, error = 8"});
     EXPECT_TRUE(window.texts().empty());
 
@@ -256,11 +256,21 @@ TEST(Identity, OnlyTheLowEightBitsOfACapacityCount)
     struct Case {
         uintptr_t capacity;
         std::string description;
-    } cases[] = {{4, "Comp"}, {0, ""}, {260, "Comp"}, {uintptr_t{0x100} | 18, "Composant Capacite"}};
+    } cases[] = {{4, "Comp"},
+                 {0, ""},
+                 {256, ""},
+                 {260, "Comp"},
+                 {uintptr_t{0x100} | 18, "Composant Capacite"},
+                 {uintptr_t{0x80000000u}, ""},
+                 {UINTPTR_MAX, "Composant Capacite"}};
     for (const auto &c : cases) {
         const IdentityTexts ids = identity(c.capacity);
         EXPECT_EQ(ids.text(0), c.description) << c.capacity;
         EXPECT_EQ(ids.buffers[0][1 + c.description.size()], 0xCC) << c.capacity;
+        // The other texts are cut by the same low byte.
+        const size_t lengths[5] = {18, 3, 5, 17, 6};
+        for (int i = 1; i < 5; ++i)
+            EXPECT_EQ(ids.buffers[i][0], std::min<size_t>(c.capacity & 0xFF, lengths[i]));
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(OperatingValues, OnlyKindOneReportsItsCapacitance)
 
 TEST_F(OperatingValues, IndexIsCheckedAfterTheReset)
 {
-    for (int32_t index : {2, -1}) {
+    for (int32_t index : {2, -1, INT32_MIN, INT32_MAX}) {
         record = filled_record();
         EXPECT_EQ(failure_of([&] { report(index, 17); }), DOVREL_FAILURE_RANGE) << index;
         EXPECT_EQ(differing_bytes(record, reset_record()), std::vector<size_t>{});
@@ -84,6 +84,10 @@ TEST_F(OperatingValues, IndexIsCheckedAfterTheReset)
     HostArray<dovrel_element> none;
     record = filled_record();
     EXPECT_EQ(failure_of([&] { CalOpera(0, none.variable(), 0, 0, 9, 0, 0, 0, &record); }),
+              DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(differing_bytes(record, reset_record()), std::vector<size_t>{});
+    record = filled_record();
+    EXPECT_EQ(failure_of([&] { CalOpera(0, nullptr, 0, 0, 9, 0, 0, 0, &record); }),
               DOVREL_FAILURE_RANGE);
     EXPECT_EQ(differing_bytes(record, reset_record()), std::vector<size_t>{});
 }

@@ -11,6 +11,7 @@
 
 #include "dovrel/dovrel.h"
 #include "support/host_fixture.h"
+#include "support/step_call.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -63,7 +64,7 @@ TEST(StepAllocation, NormalPathAllocatesNothing)
     component.CompoNumber = 1;
     HostArray<dovrel_component> components(1, component);
     dovrel_element element{};
-    element.ElemKind = 1;
+    element.ElemKind = DOVREL_KIND_POLARIZED;
     element.ElemValues[0] = 1e-5;
     element.ElemValues[1] = 50.0;
     HostArray<dovrel_element> elements(1, element);
@@ -74,9 +75,19 @@ TEST(StepAllocation, NormalPathAllocatesNothing)
 
     auto step = [&](uint16_t mode, double v) {
         voltages[0] = v;
-        CalCompo(mode, components.variable(), elements.variable(), 9, 0, 0, currents.variable(),
-                 saved.variable(), &step_result, voltages.variable(), 0, previous.variable(), 0, 0,
-                 0, 1e-5, 0, messages, 199, 0, &status, settings.variable());
+        StepCall{.mode = mode,
+                 .components = components.variable(),
+                 .elements = elements.variable(),
+                 .currents = currents.variable(),
+                 .saved_voltages = saved.variable(),
+                 .step_result = &step_result,
+                 .voltages = voltages.variable(),
+                 .previous_voltages = previous.variable(),
+                 .step_length = 1e-5,
+                 .messages = messages,
+                 .message_capacity = 199,
+                 .status = &status,
+                 .settings = settings.variable()}();
         previous[0] = v;
     };
 
@@ -84,7 +95,7 @@ TEST(StepAllocation, NormalPathAllocatesNothing)
     for (int i = 0; i < 3000; ++i) {
         const double v = 49.0 * i / 3000.0; // charging, below the limit
         step(static_cast<uint16_t>(1 + i % 6), v);
-        step(5, v);
+        step(DOVREL_MODE_CHECKING, v);
     }
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_EQ(messages[0], u'\0');
@@ -92,7 +103,7 @@ TEST(StepAllocation, NormalPathAllocatesNothing)
     // The counter does see the module's allocations: a destruction text is
     // built on the heap.
     const long at_destruction = allocations.load();
-    step(5, 63.5);
+    step(DOVREL_MODE_CHECKING, 63.5);
     EXPECT_GT(allocations.load() - at_destruction, 0);
     EXPECT_NE(messages[0], u'\0');
 }

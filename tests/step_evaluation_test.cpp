@@ -12,6 +12,7 @@
 #include "dovrel/dovrel.h"
 #include "simulation_support.h"
 #include "support/host_fixture.h"
+#include "support/step_call.h"
 
 namespace {
 
@@ -85,13 +86,29 @@ public: // the table of failure cases arranges the members itself
         messages[0] = u'\0';
     }
 
-    uint8_t call(uint16_t mode, uint16_t language = 9)
+    // The call on the fixture's arrays, with a pattern in every position
+    // that the module does not read.
+    StepCall step_call(uint16_t mode, uint16_t language = 9)
     {
-        return CalCompo(mode, components.variable(), elements.variable(), language, 0x55,
-                        element_index, currents.variable(), saved.variable(), &step_result,
-                        voltages.variable(), value_index, previous.variable(), 13, 14, 15,
-                        step_length, 17, messages, capacity, 20, &status, settings.variable());
+        return {.mode = mode,
+                .components = components.variable(),
+                .elements = elements.variable(),
+                .language = language,
+                .element_index = element_index,
+                .currents = currents.variable(),
+                .saved_voltages = saved.variable(),
+                .step_result = &step_result,
+                .voltages = voltages.variable(),
+                .value_index = value_index,
+                .previous_voltages = previous.variable(),
+                .step_length = step_length,
+                .messages = messages,
+                .message_capacity = capacity,
+                .status = &status,
+                .settings = settings.variable(),
+                .unread = 0x5555555555555555u};
     }
+    uint8_t call(uint16_t mode, uint16_t language = 9) { return step_call(mode, language)(); }
 
     dovrel_element &element() { return elements[1]; }
     std::u16string message_text() const { return std::u16string(messages); }
@@ -198,19 +215,54 @@ TEST_F(Step, HighResistanceSettingIgnoresCapacitanceAndPreviousVoltage)
 
 TEST_F(Step, ModesThreeFourAndSixTouchOnlyTheirOneField)
 {
-    // None of them reads an array: missing arrays do not matter.
+    // None of them reads anything but the element: missing arrays, a null
+    // message buffer and extreme indices and capacities do not matter.
+    components.resize(0);
     for (auto *array : {&currents, &saved, &voltages, &previous, &settings}) array->resize(0);
-    for (uint16_t mode : {3, 4}) {
+    const auto reading_nothing = [&](uint16_t mode) {
+        StepCall step = step_call(mode);
+        step.value_index = INT32_MIN;
+        step.step_length = nan;
+        step.messages = nullptr;
+        step.message_capacity = INT32_MIN;
+        return step();
+    };
+    for (uint16_t mode : {DOVREL_MODE_ZERO_3, DOVREL_MODE_ZERO_4}) {
         step_result = untouched;
-        ASSERT_EQ(call(mode), 0);
+        ASSERT_EQ(reading_nothing(mode), 0);
         EXPECT_EQ(bits(step_result), 0u) << mode;
         EXPECT_EQ(status, untouched_status);
     }
     step_result = untouched;
-    ASSERT_EQ(call(6), 0);
-    EXPECT_EQ(status, 4);
+    ASSERT_EQ(reading_nothing(DOVREL_MODE_STATUS_ONLY), 0);
+    EXPECT_EQ(status, DOVREL_STATUS_HIGH_RESISTANCE);
     EXPECT_EQ(step_result, untouched);
     EXPECT_TRUE(window.texts().empty());
+}
+
+TEST_F(Step, NonFiniteOperandsFollowTheArithmeticWithoutAFailure)
+{
+    struct Case {
+        const char *name;
+        double v, vp, c, h, setting;
+    } cases[] = {
+        {"step length 0", 1, 0, 1e-5, 0, 0},
+        {"step length NaN", 1, 0, 1e-5, nan, 0},
+        {"capacitance infinite", 1, 0, inf, 1e-3, 0},
+        {"previous voltage NaN", 1, nan, 1e-5, 1e-3, 0},
+        {"high resistance with an infinite V", -inf, 0, 1e-5, 1e-3, 2.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        voltages[1] = c.v;
+        previous[1] = c.vp;
+        element().ElemValues[0] = c.c;
+        step_length = c.h;
+        settings[19] = c.setting;
+        EXPECT_EQ(failure_of([&] { call(DOVREL_MODE_TRANSIENT); }), std::nullopt);
+        const double expected = c.setting == 2.0 ? c.v / 1e15 : (c.c * (c.v - c.vp)) / c.h;
+        EXPECT_EQ(bits(currents[1]), bits(expected));
+    }
 }
 
 struct DestructionCase {
@@ -233,6 +285,7 @@ TEST_F(Step, CheckingModeAppendsTheDestructionTexts)
         {63.5, nan, {}},
         {nan, 50.0, {}},
         {inf, 50.0, {over_voltage(u"INF")}},
+        {-inf, 50.0, {over_voltage(u"INF"), polarity(u"INF")}},
         {1234.0, -1.0, {over_voltage(u"1.23e3")}},
     };
     for (const DestructionCase &c : cases) {
@@ -306,6 +359,14 @@ TEST_F(Step, AppendStaysWithinTheCapacity)
     ASSERT_EQ(call(5), 0);
     EXPECT_EQ(message_text(), u"");
     EXPECT_EQ(status, 3);
+
+    // The largest capacity: both texts whole, and nothing behind their zero.
+    capacity = INT32_MAX;
+    voltages[1] = -63.5;
+    ASSERT_EQ(call(5), 0);
+    const std::u16string both = text + polarity(u"6.35e1");
+    EXPECT_EQ(message_text(), both);
+    EXPECT_EQ(messages[both.size() + 1], u'\xFFFF');
 }
 
 TEST_F(Step, BufferWithoutZeroWithinTheCapacityIsFullAndNotReadBeyond)
@@ -316,11 +377,10 @@ TEST_F(Step, BufferWithoutZeroWithinTheCapacityIsFullAndNotReadBeyond)
     UnitsBeforeGuardPage buffer(units);
     for (int32_t i = 0; i < units; ++i) buffer.data()[i] = u'x';
     voltages[1] = -63.5;
-    ASSERT_EQ(CalCompo(5, components.variable(), elements.variable(), 9, 0, element_index,
-                       currents.variable(), saved.variable(), &step_result, voltages.variable(),
-                       value_index, previous.variable(), 0, 0, 0, step_length, 0, buffer.data(),
-                       units, 0, &status, settings.variable()),
-              0);
+    StepCall step = step_call(DOVREL_MODE_CHECKING);
+    step.messages = buffer.data();
+    step.message_capacity = units;
+    ASSERT_EQ(step(), 0);
     EXPECT_EQ(std::u16string(buffer.data(), units), std::u16string(units, u'x'));
     EXPECT_EQ(status, 3);
 }
@@ -366,6 +426,13 @@ TEST_F(Step, FailuresEndTheCallAfterWhatWasWrittenBefore)
     const FailureCase cases[] = {
         {"element index at the count", 2, [](Step &s) { s.element_index = 2; }, false, false, false},
         {"negative element index", 6, [](Step &s) { s.element_index = -1; }, false, false, false},
+        {"most negative element index", 5, [](Step &s) { s.element_index = INT32_MIN; }, false,
+         false, false},
+        {"most positive element index", 1, [](Step &s) { s.element_index = INT32_MAX; }, false,
+         false, false},
+        {"negative value index", 2, [](Step &s) { s.value_index = -1; }, false, false, false},
+        {"most positive value index", 5, [](Step &s) { s.value_index = INT32_MAX; }, false,
+         false, false},
         {"no element array", 3, [](Step &s) { s.elements.resize(0); }, false, false, false},
         {"settings of 19 entries", 2, [](Step &s) { s.settings.resize(19); }, false, false, false},
         {"short voltage array", 2, short_array(&Step::voltages), false, false, false},
@@ -379,11 +446,25 @@ TEST_F(Step, FailuresEndTheCallAfterWhatWasWrittenBefore)
              s.element().ElemCompoIndex = 3;
          },
          true, true, false},
+        {"most negative component index",
+         5,
+         [](Step &s) {
+             s.voltages[1] = 63.5;
+             s.element().ElemCompoIndex = INT32_MIN;
+         },
+         true, true, false},
         {"negative message capacity",
          5,
          [](Step &s) {
              s.voltages[1] = -1.0;
              s.capacity = -1;
+         },
+         true, true, false},
+        {"most negative message capacity",
+         5,
+         [](Step &s) {
+             s.voltages[1] = -1.0;
+             s.capacity = INT32_MIN;
          },
          true, true, false},
     };
