@@ -105,7 +105,7 @@ dovrel_component capacitor(uint16_t variant)
 
 // A polarized capacitor's element and the arrays of its solver steps.
 struct StepHost {
-    HostArray<dovrel_component> components{1, capacitor(1)};
+    HostArray<dovrel_component> components{1, capacitor(DOVREL_VARIANT_POLARIZED)};
     HostArray<dovrel_element> elements{1, dovrel_element{}};
     HostArray<double> voltages{8, 5.0}, previous{8, 4.0}, currents{8, 0.0}, saved{8, 0.0};
     HostArray<double> settings{20, 0.0};
@@ -115,13 +115,13 @@ struct StepHost {
 
     StepHost()
     {
-        elements[0].ElemKind = 1;
+        elements[0].ElemKind = DOVREL_KIND_POLARIZED;
         elements[0].ElemValues[0] = 1e-5;
         elements[0].ElemValues[1] = 0.0;
     }
     uint8_t step(double h)
     {
-        return CalCompo(2, components.variable(), elements.variable(), 9, 0, 0,
+        return CalCompo(DOVREL_MODE_TRANSIENT, components.variable(), elements.variable(), 9, 0, 0,
                         currents.variable(), saved.variable(), &result, voltages.variable(), 3,
                         previous.variable(), 0, 0, 0, h, 0, messages, 255, 0, &status,
                         settings.variable());
@@ -269,7 +269,7 @@ void CalCompo_threads_floor(benchmark::State &state)
 
 void InitParCompo_module(benchmark::State &state)
 {
-    HostArray<dovrel_component> components(1, capacitor(1));
+    HostArray<dovrel_component> components(1, capacitor(DOVREL_VARIANT_POLARIZED));
     HostArray<dovrel_element> elements(1, dovrel_element{});
     uint16_t index = 0, counter = 0;
     for (auto _ : state) {
@@ -278,12 +278,12 @@ void InitParCompo_module(benchmark::State &state)
                                               elements.variable(), 0, &counter, 0, 9, nullptr,
                                               0));
     }
-    if (elements[0].ElemKind != 1) state.SkipWithError("InitParCompo built no element");
+    if (elements[0].ElemKind != DOVREL_KIND_POLARIZED) state.SkipWithError("InitParCompo built no element");
 }
 
 void InitParCompo_floor(benchmark::State &state)
 {
-    const dovrel_component record = capacitor(1);
+    const dovrel_component record = capacitor(DOVREL_VARIANT_POLARIZED);
     // The slots as terminated texts, once.
     char16_t slots[DOVREL_PARAM_SLOTS][DOVREL_PARAM_SLOT_UNITS + 1] = {};
     for (size_t k = 0; k < DOVREL_PARAM_SLOTS; ++k)
@@ -299,7 +299,7 @@ void CtlValCompo_typical(benchmark::State &state)
     char16_t list[32];
     for (auto _ : state) {
         std::copy(typical.begin(), typical.end() + 1, list);
-        CtlValCompo(list, 31, 1, 9);
+        CtlValCompo(list, 31, DOVREL_VARIANT_POLARIZED, 9);
         benchmark::DoNotOptimize(list);
     }
     if (std::u16string(list) != u"4.7µ;25;E12;") state.SkipWithError("unexpected list");

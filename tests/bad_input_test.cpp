@@ -163,11 +163,17 @@ TEST_F(BadInput, EveryExportLeavesTheLockTheGuardsAndTheHeadersIntact)
          [&](Host &) { ChangeCompo(0, 0, 0, &no_components, 0, 0, 9); }},
         {"NumChgCompo, null variable", [](Host &) { NumChgCompo(0, 0, 0, nullptr, 0, 0); }},
         {"PrintCompo, most negative line",
-         [](Host &h) { PrintCompo(0, h.text.data(), 10, INT32_MIN, 9, 0, &h.first, &h.second, &h.end); }},
+         [](Host &h) {
+             PrintCompo(0, h.text.data(), 10, INT32_MIN, 9, 0, &h.first, &h.second, &h.end);
+         }},
         {"PrintCompo, most negative capacity",
-         [](Host &h) { PrintCompo(0, h.text.data(), INT32_MIN, 0, 9, 0, &h.first, &h.second, &h.end); }},
+         [](Host &h) {
+             PrintCompo(0, h.text.data(), INT32_MIN, 0, 9, 0, &h.first, &h.second, &h.end);
+         }},
         {"PrintCompo, largest capacity",
-         [](Host &h) { PrintCompo(0, h.text.data(), INT32_MAX, 4, 9, 0, &h.first, &h.second, &h.end); }},
+         [](Host &h) {
+             PrintCompo(0, h.text.data(), INT32_MAX, 4, 9, 0, &h.first, &h.second, &h.end);
+         }},
         {"TypeCompoVisual, texts that are no numbers",
          [](Host &h) {
              h.components[1].CompoVariant = DOVREL_VARIANT_VARIABLE;
@@ -224,7 +230,9 @@ TEST_F(BadInput, EveryExportLeavesTheLockTheGuardsAndTheHeadersIntact)
              h.step(DOVREL_MODE_CHECKING, 0, 0, 127, h.settings.variable());
          }},
         {"CalOpera, largest index",
-         [](Host &h) { CalOpera(0, h.elements.variable(), 0, 0, 9, 0, INT32_MAX, 0, &h.op_values); }},
+         [](Host &h) {
+             CalOpera(0, h.elements.variable(), 0, 0, 9, 0, INT32_MAX, 0, &h.op_values);
+         }},
         {"CalOpera, null array",
          [&](Host &h) { CalOpera(0, &no_elements, 0, 0, 9, 0, 0, 0, &h.op_values); }},
     };

@@ -59,13 +59,13 @@ protected:
 
 TEST_F(OperatingValues, OnlyKindOneReportsItsCapacitance)
 {
-    for (uint16_t kind : {1, 10, 24}) {
+    for (uint16_t kind : {DOVREL_KIND_POLARIZED, DOVREL_KIND_STANDARD, DOVREL_KIND_VARIABLE}) {
         SCOPED_TRACE(kind);
         elements[1].ElemKind = kind;
         record = filled_record();
         EXPECT_EQ(report(1), 0);
         dovrel_op_values expected = reset_record();
-        if (kind == 1) expected.OpValues[1] = 4.7e-6;
+        if (kind == DOVREL_KIND_POLARIZED) expected.OpValues[1] = 4.7e-6;
         // Bytes 66-71, 84-87 and 100-103 keep the host's contents.
         EXPECT_EQ(differing_bytes(record, expected), std::vector<size_t>{});
     }

@@ -58,7 +58,7 @@ TEST(StepAllocation, NormalPathAllocatesNothing)
     ErrorWindow window;
     register_host(window);
 
-    dovrel_component component = make_component(1);
+    dovrel_component component = make_component(DOVREL_VARIANT_POLARIZED);
     std::memset(component.NamePrefix, 0, sizeof component.NamePrefix);
     component.NamePrefix[0] = u'C';
     component.CompoNumber = 1;

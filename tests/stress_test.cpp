@@ -222,7 +222,7 @@ struct StepData {
         InitParCompo(0, 0, &index, components.variable(), elements.variable(), 0, &counter, 0,
                      language, nullptr, 0);
         elements[1] = elements[0];
-        elements[1].ElemKind = 10;
+        elements[1].ElemKind = DOVREL_KIND_STANDARD;
     }
     uint8_t step(uint16_t mode, int32_t element)
     {
