@@ -278,7 +278,8 @@ void InitParCompo_module(benchmark::State &state)
                                               elements.variable(), 0, &counter, 0, 9, nullptr,
                                               0));
     }
-    if (elements[0].ElemKind != DOVREL_KIND_POLARIZED) state.SkipWithError("InitParCompo built no element");
+    if (elements[0].ElemKind != DOVREL_KIND_POLARIZED)
+        state.SkipWithError("InitParCompo built no element");
 }
 
 void InitParCompo_floor(benchmark::State &state)
