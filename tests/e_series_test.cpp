@@ -190,8 +190,17 @@ TEST(Rounding, PreferredValueIsTheNearestDouble)
     } cases[] = {{{82, -7}, 8.2e-6}, {{909, -8}, 9.09e-6}, {{920, -8}, 9.2e-6},
                  {{51, -2}, 0.51},   {{100, -2}, 1.0},     {{10, -13}, 1e-12},
                  {{47, -307}, 4.7e-306}};
-    for (const auto &c : cases)
-        EXPECT_EQ(c.rounded.value(), c.value) << c.rounded.number << "e" << c.rounded.exponent;
+    for (int mode : rounding_modes) {
+        std::fesetround(mode);
+        for (const auto &c : cases) {
+            const double value = c.rounded.value();
+            std::fesetround(FE_TONEAREST);
+            EXPECT_EQ(value, c.value) << c.rounded.number << "e" << c.rounded.exponent << " mode "
+                                      << mode;
+            std::fesetround(mode);
+        }
+        std::fesetround(FE_TONEAREST);
+    }
     EXPECT_FALSE(std::isnormal(PreferredValue{10, -320}.value()));
 }
 
