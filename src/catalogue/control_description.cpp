@@ -13,7 +13,7 @@
 #include "dovrel/dovrel.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "records/records.h"
 #include "text/text_lookup.h"
 

@@ -7,7 +7,7 @@
 
 #include "dovrel/dovrel.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "text/bounded_text.h"
 
 namespace {

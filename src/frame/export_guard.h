@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "platform/platform.h"
 
 namespace dovrel {
@@ -18,7 +18,7 @@ auto guarded(Body &&body) -> decltype(body())
     uint32_t code = 0;
     try {
         return std::forward<Body>(body)();
-    } catch (const Failure &failure) {
+    } catch (const CheckFailure &failure) {
         code = failure.code();
     } catch (const std::bad_alloc &) {
         code = DOVREL_FAILURE_NO_MEMORY;

@@ -54,7 +54,7 @@ inline constexpr bool foreign_exceptions_pass = true;
 #endif
 
 // Calls into the value-conversion library. A failure raised inside it
-// comes back as an internal foreign failure (see frame/failure.h) so that
+// comes back as an internal failure (see platform/check_failure.h) so that
 // the caller's cleanup runs before it reaches the host.
 double call_str_vix_to_float(dovrel_str_vix_to_float_fn function, const char16_t *text);
 uint8_t call_str_to_str_vix(dovrel_str_to_str_vix_fn function, char16_t *text,

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 
 namespace dovrel::text {
 

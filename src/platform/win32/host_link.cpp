@@ -1,7 +1,7 @@
 // Window messages, library lookups and failures on Windows.
 #include <windows.h>
 
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "platform/platform.h"
 #include "platform/win32/seh_call.h"
 
@@ -33,7 +33,7 @@ double call_str_vix_to_float(dovrel_str_vix_to_float_fn function, const char16_t
     unsigned long code = 0;
     if (dovrel_seh_str_vix_to_float(function, reinterpret_cast<const uint16_t *>(text), &result,
                                     &code) != 0)
-        fail_foreign(code);
+        throw CheckFailure(static_cast<uint32_t>(code));
     return result;
 }
 
@@ -43,7 +43,7 @@ uint8_t call_str_to_str_vix(dovrel_str_to_str_vix_fn function, char16_t *text, i
     unsigned long code = 0;
     if (dovrel_seh_str_to_str_vix(function, reinterpret_cast<uint16_t *>(text), max_length, &result,
                                   &code) != 0)
-        fail_foreign(code);
+        throw CheckFailure(static_cast<uint32_t>(code));
     return result;
 }
 
