@@ -101,7 +101,9 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
     uint64_t /*unused17*/, dovrel_char *messages, int32_t message_capacity, uint64_t /*unused20*/,
     uint16_t *status, double **settings)
 {
-    return guarded([&]() -> uint8_t {
+    // The step's arithmetic follows the caller's floating-point settings:
+    // under a VCL host's, h = 0 raises.
+    return guarded(FloatSettings::callers, [&]() -> uint8_t {
         ModuleLock lock;
         state::set_language(language);
         const void *element = records::checked_element(elements, element_index);
