@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -60,7 +60,7 @@ TEST(BoundedText, CapacityBelowOneFails)
     auto code_of = [&](int32_t capacity) -> uint32_t {
         try {
             BoundedText text(buffer, capacity);
-        } catch (const dovrel::Failure &failure) {
+        } catch (const dovrel::CheckFailure &failure) {
             return failure.code();
         }
         return 0;

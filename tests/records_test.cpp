@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "records/host_array.h"
 #include "records/records.h"
 
@@ -27,7 +27,7 @@ bool is_range_failure(const std::function<void()> &f)
 {
     try {
         f();
-    } catch (const Failure &failure) {
+    } catch (const CheckFailure &failure) {
         return failure.code() == DOVREL_FAILURE_RANGE;
     }
     return false;

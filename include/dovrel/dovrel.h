@@ -281,27 +281,6 @@ DOVREL_ASSERT_OFFSET(dovrel_control, ControlFlagB, 98);
 DOVREL_ASSERT_SIZE(dovrel_control, 104);
 
 /* ------------------------------------------------------------------------
- * Outside Windows the module needs stand-ins for a window and a bitmap.
- * A host window is the address of a dovrel_posix_window; a bitmap handle is
- * the address of a dovrel_posix_bitmap, owned by the host until SupImage.
- * ------------------------------------------------------------------------ */
-#ifndef _WIN32
-typedef intptr_t (*dovrel_send_message_fn)(void *context, uint32_t message, uintptr_t wparam,
-                                           intptr_t lparam);
-typedef struct dovrel_posix_window {
-    dovrel_send_message_fn send; /* synchronous, like SendMessageW */
-    void *context;
-} dovrel_posix_window;
-
-#define DOVREL_DIB_BYTES 232
-typedef struct dovrel_posix_bitmap {
-    uint32_t magic;                   /* DOVREL_BITMAP_MAGIC while alive */
-    uint8_t dib[DOVREL_DIB_BYTES];    /* header, palette and pixels */
-} dovrel_posix_bitmap;
-#define DOVREL_BITMAP_MAGIC 0x50414D42u
-#endif
-
-/* ------------------------------------------------------------------------
  * Exports. "not read" arguments occupy their positions and are ignored.
  * An "array variable" argument is the address of the host's variable that
  * holds the address of element 0 (or null).
@@ -494,27 +473,10 @@ typedef uint8_t(DOVREL_CALL *dovrel_CalOpera_fn)(uint64_t unused1, dovrel_elemen
 /* The value-conversion library's two exports and their pointer types. */
 #include "dovrel/unitconv.h"
 
-#if defined(__cplusplus) && !defined(_WIN32)
-#include <cstdint>
-#include <exception>
-namespace dovrel {
-/* Outside Windows a range or overflow failure reaches the host as this
-   C++ exception, carrying the same code as the Windows exception. */
-class DOVREL_API failure : public std::exception {
-public:
-    explicit failure(uint32_t code) noexcept : code_(code) {}
-    uint32_t code() const noexcept { return code_; }
-    const char *what() const noexcept override
-    {
-        return code_ == DOVREL_FAILURE_RANGE      ? "dovrel: range failure"
-               : code_ == DOVREL_FAILURE_OVERFLOW ? "dovrel: overflow failure"
-                                                  : "dovrel: failure";
-    }
-
-private:
-    uint32_t code_;
-};
-} // namespace dovrel
+/* Outside Windows: the stand-ins for a window and a bitmap, and how a
+   failure reaches the host. */
+#ifndef _WIN32
+#include "dovrel/posix.h"
 #endif
 
 #endif /* DOVREL_DOVREL_H */

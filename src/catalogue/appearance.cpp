@@ -6,9 +6,9 @@
 
 #include "dovrel/dovrel.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
 #include "frame/module_lock.h"
 #include "frame/module_state.h"
+#include "platform/check_failure.h"
 #include "platform/platform.h"
 #include "records/host_array.h"
 #include "records/records.h"

@@ -2,6 +2,7 @@
 // range, its position and its unit, written into the host's control
 // description record.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,7 @@
 #include "dovrel/dovrel.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "records/records.h"
 #include "text/text_lookup.h"
 
@@ -38,10 +39,20 @@ constexpr uint8_t not_described = 0;
 // library.
 constexpr size_t scratch_units = 5000;
 
+// Whether a value is a NaN or an infinity, told from its bits alone: no
+// floating-point operation, so nothing that a host's unmasked invalid
+// operation could trap.
+bool is_nan_or_infinity(double value) noexcept
+{
+    constexpr uint64_t exponent_bits = 0x7FF0000000000000u;
+    return (std::bit_cast<uint64_t>(value) & exponent_bits) == exponent_bits;
+}
+
 // The position as the record holds it: a range failure for a NaN, an
 // infinity or a rounded value outside 32 bits.
 int32_t position_of(double value)
 {
+    if (is_nan_or_infinity(value)) fail_range();
     const double rounded = catalogue::round_half_even(value);
     if (!(rounded >= static_cast<double>(INT32_MIN) && rounded <= static_cast<double>(INT32_MAX)))
         fail_range();

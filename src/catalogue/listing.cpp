@@ -8,7 +8,7 @@
 #include "catalogue/catalogue_text.h"
 #include "dovrel/dovrel.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "text/bounded_text.h"
 #include "text/text_lookup.h"
 

@@ -11,9 +11,9 @@
 #include "dovrel/dovrel.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
 #include "frame/module_lock.h"
 #include "frame/module_state.h"
+#include "platform/check_failure.h"
 #include "records/host_array.h"
 #include "records/records.h"
 

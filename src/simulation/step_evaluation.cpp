@@ -8,9 +8,9 @@
 #include "dovrel/dovrel.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
 #include "frame/module_lock.h"
 #include "frame/module_state.h"
+#include "platform/check_failure.h"
 #include "records/host_array.h"
 #include "records/records.h"
 #include "simulation/destruction_text.h"
@@ -97,7 +97,9 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
     uint64_t /*unused17*/, dovrel_char *messages, int32_t message_capacity, uint64_t /*unused20*/,
     uint16_t *status, double **settings)
 {
-    return guarded([&]() -> uint8_t {
+    // The step's arithmetic follows the caller's floating-point settings:
+    // under a VCL host's, h = 0 raises.
+    return guarded(FloatSettings::callers, [&]() -> uint8_t {
         ModuleLock lock;
         state::set_language(language);
         const dovrel_element *element = records::checked_element(elements, element_index);

@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 
 namespace dovrel::text {
 
