@@ -1,0 +1,47 @@
+# Runs the validator and checks what it found: every check ran, exactly
+# the checks in EXPECTED failed (none when it is empty), and the exit
+# status is 1 when something failed and 0 otherwise.
+#   cmake -DVALIDATOR=... -DMODULE=... -DCONVERSION=... -DJSON=...
+#         [-DEXPECTED=a;b] [-DEMULATOR=wine] [-DTIMEOUT=20] -P expect_failures.cmake
+if(NOT DEFINED TIMEOUT)
+  set(TIMEOUT 30)
+endif()
+execute_process(
+  COMMAND ${EMULATOR} ${VALIDATOR} --timeout ${TIMEOUT} --json ${JSON}
+          --conversion-library ${CONVERSION} ${MODULE}
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message("${output}${errors}")
+
+if(EXPECTED)
+  set(wanted_status 1)
+else()
+  set(wanted_status 0)
+endif()
+if(NOT status EQUAL wanted_status)
+  message(FATAL_ERROR "exit status ${status}, not ${wanted_status}")
+endif()
+
+file(READ ${JSON} json)
+string(JSON count LENGTH "${json}" checks)
+execute_process(COMMAND ${EMULATOR} ${VALIDATOR} --list OUTPUT_VARIABLE listing)
+string(REGEX MATCHALL "\n" lines "\n${listing}")
+list(LENGTH lines all)
+math(EXPR all "${all} - 1")
+if(NOT count EQUAL all)
+  message(FATAL_ERROR "${count} checks ran, not all ${all}")
+endif()
+set(failed)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${json}" checks ${i} name)
+  string(JSON state GET "${json}" checks ${i} status)
+  if(state STREQUAL "failed")
+    list(APPEND failed ${name})
+  endif()
+endforeach()
+list(SORT failed)
+set(expected_sorted ${EXPECTED})
+list(SORT expected_sorted)
+if(NOT "${failed}" STREQUAL "${expected_sorted}")
+  message(FATAL_ERROR "failed: [${failed}], expected: [${expected_sorted}]")
+endif()

@@ -1,0 +1,153 @@
+// Failures: out-of-range indices and capacities end the call with the
+// range or overflow failure rather than a crash, the lock is free at once
+// afterwards, and repeated failures lose no memory.
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <tuple>
+
+#include "../process_figures.h"
+#include "host_support.h"
+#include "hostkit/failure.h"
+#include "hostkit/lock_probe.h"
+#include "simulation_support.h"
+
+namespace validate {
+namespace {
+
+struct FailingCall {
+    std::string name;
+    uint32_t code;
+    std::function<void()> call;
+};
+
+std::vector<FailingCall> failing_calls(Context &context, hostkit::ErrorWindow &window)
+{
+    const hostkit::ModuleExports &m = context.module();
+    context.register_host(window);
+    const Family &family = context.family();
+    const std::vector<BuiltElement> built = build_elements(context);
+    const dovrel_element element = built.front().element;
+    const dovrel_component component = component_of(0, family.variants[0].default_list(), 0);
+    constexpr uint32_t range = DOVREL_FAILURE_RANGE, overflow = DOVREL_FAILURE_OVERFLOW;
+
+    std::vector<FailingCall> calls;
+    for (const int32_t capacity : {0, -1, INT_MIN}) {
+        const uint32_t code = capacity == INT_MIN ? overflow : range;
+        const std::string c = std::to_string(capacity);
+        calls.push_back({"GetCompo with the capacity " + c, code, [&m, capacity] {
+                             dovrel_char buffer[8];
+                             m.GetCompo(buffer, capacity, 9, 0);
+                         }});
+        calls.push_back({"GetValCompo with the capacity " + c, code, [&m, capacity] {
+                             dovrel_char buffer[8];
+                             m.GetValCompo(buffer, capacity, 0, 9);
+                         }});
+        calls.push_back({"PrintCompo of line 0 with the capacity " + c, code, [&m, capacity] {
+                             dovrel_char buffer[8];
+                             double first = 0, second = 0;
+                             uint8_t end = 0;
+                             m.PrintCompo(0, buffer, capacity, 0, 9, 0, &first, &second, &end);
+                         }});
+    }
+    calls.push_back({"PrintCompo of line -1", range, [&m] {
+                         dovrel_char buffer[64];
+                         double first = 0, second = 0;
+                         uint8_t end = 0;
+                         m.PrintCompo(0, buffer, 60, -1, 9, 0, &first, &second, &end);
+                     }});
+    calls.push_back({"ImagCompo(2147483647)", overflow, [&m] {
+                         dovrel_bitmap picture = nullptr;
+                         m.ImagCompo(INT32_MAX, &picture, 0);
+                     }});
+    // The arrays are made here, outside the failing calls: on Windows a
+    // failure unwinds the caller's frames without running its destructors.
+    const auto components_of = [component](size_t count) {
+        return std::make_shared<hostkit::HostArray<dovrel_component>>(count, component);
+    };
+    for (const size_t count : {size_t{0}, size_t{1}}) {
+        const std::string where = count == 0 ? " of an empty array" : " at the array's count";
+        const auto components = components_of(count);
+        const auto index = static_cast<uint16_t>(count);
+        calls.push_back({"MakeCompo" + where, range, [&m, components, index] {
+                             m.MakeCompo(0, index, components->variable(), 0, 0, 0, 9);
+                         }});
+        calls.push_back({"ChangeCompo" + where, range, [&m, components, index] {
+                             m.ChangeCompo(0, index, 0, components->variable(), 0, 0, 9);
+                         }});
+        calls.push_back({"NumChgCompo" + where, range, [&m, components, index] {
+                             m.NumChgCompo(0, index, 0, components->variable(), 0, 0);
+                         }});
+    }
+    const auto construct = [&m, &components_of](uint16_t component_index, uint16_t element_index,
+                                                uint16_t counter) {
+        const auto components = components_of(1);
+        const auto elements = std::make_shared<hostkit::HostArray<dovrel_element>>(1);
+        return [&m, components, elements, component_index, element_index, counter] {
+            uint16_t index = element_index, count = counter;
+            m.InitParCompo(0, component_index, &index, components->variable(), elements->variable(),
+                           0, &count, 0, 9, nullptr, 0);
+        };
+    };
+    calls.push_back({"InitParCompo at the component array's count", range, construct(1, 0, 0)});
+    calls.push_back({"InitParCompo at the element array's count", range, construct(0, 1, 0)});
+    calls.push_back({"InitParCompo with the element counter at 65535", overflow, construct(0, 0, 65535)});
+    const auto elements = std::make_shared<hostkit::HostArray<dovrel_element>>(1, element);
+    const auto empty = std::make_shared<hostkit::HostArray<dovrel_element>>(0);
+    for (const auto &[name, table, index] :
+         {std::tuple{std::string(" at the element array's count"), elements, 1},
+          std::tuple{std::string(" of an empty element array"), empty, 0}}) {
+        calls.push_back({"CalOpera" + name, range, [&m, table = table, index = index] {
+                             dovrel_op_values record{};
+                             m.CalOpera(0, table->variable(), 0, 0, 9, 0, index, 0, &record);
+                         }});
+    }
+    const auto step = std::make_shared<StepArrays>(element, 5.0);
+    calls.push_back({"CalCompo at the element array's count", range,
+                     [&context, step] { step->step(context, 2, 200, 1); }});
+    return calls;
+}
+
+void run_failing_calls(const std::vector<FailingCall> &calls, const hostkit::ModuleExports &m, bool probe)
+{
+    for (const FailingCall &call : calls) {
+        const std::optional<uint32_t> code = hostkit::failure_of(call.call);
+        char text[120];
+        std::snprintf(text, sizeof text, " ended with 0x%08X, not 0x%08X", code.value_or(0), call.code);
+        require(code.has_value(), call.name + " returned normally");
+        require(*code == call.code, call.name + text);
+        if (probe)
+            require(hostkit::lock_is_free(m.GetCompo, std::chrono::seconds(2)),
+                    "another thread cannot enter the module after " + call.name);
+    }
+}
+
+RegisterCheck range("failures.range",
+                    "out-of-range indices and capacities end with the range or overflow failure, "
+                    "and a second thread gets into the module at once afterwards",
+                    [](Context &context) {
+                        hostkit::ErrorWindow window;
+                        const std::vector<FailingCall> calls = failing_calls(context, window);
+                        run_failing_calls(calls, context.module(), true);
+                        require_no_reports(window, "a failing call reported ");
+                    });
+
+RegisterCheck memory("failures.memory",
+                     "1000 rounds of the failing calls lose no memory (tolerance: 1 MiB)",
+                     [](Context &context) {
+                         if (!memory_figures_meaningful())
+                             throw CheckSkipped("a sanitizer's allocator keeps freed memory");
+                         hostkit::ErrorWindow window;
+                         const std::vector<FailingCall> calls = failing_calls(context, window);
+                         for (int round = 0; round < 50; ++round) run_failing_calls(calls, context.module(), false);
+                         const ProcessFigures before = process_figures();
+                         for (int round = 0; round < 1000; ++round) run_failing_calls(calls, context.module(), false);
+                         const int64_t grown = process_figures().private_bytes - before.private_bytes;
+                         require(grown <= 1024 * 1024, std::to_string(grown / 1024) +
+                                                           " KiB more private memory after " +
+                                                           std::to_string(1000 * calls.size()) + " failing calls");
+                     });
+
+} // namespace
+} // namespace validate

@@ -1,0 +1,138 @@
+#include "host_support.h"
+
+#include <algorithm>
+
+#include "hostkit/utf.h"
+
+namespace validate {
+
+std::string written_outside(const void *before, const void *after, size_t size, const Fields &allowed)
+{
+    const auto *a = static_cast<const unsigned char *>(before);
+    const auto *b = static_cast<const unsigned char *>(after);
+    std::string offsets;
+    size_t shown = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (a[i] == b[i]) continue;
+        const bool inside = std::any_of(allowed.begin(), allowed.end(), [&](const auto &field) {
+            return i >= field.first && i < field.second;
+        });
+        if (inside) continue;
+        if (shown++ < 8) offsets += (offsets.empty() ? "" : ", ") + std::to_string(i);
+    }
+    if (shown > 8) offsets += " and " + std::to_string(shown - 8) + " more";
+    return offsets;
+}
+
+std::vector<std::u16string> items_of(std::u16string_view list)
+{
+    std::vector<std::u16string> items;
+    for (size_t end = list.find(u';'); end != list.npos; end = list.find(u';')) {
+        items.emplace_back(list.substr(0, end));
+        list.remove_prefix(end + 1);
+    }
+    return items;
+}
+
+dovrel_component component_of(uint16_t variant, std::u16string_view list, unsigned char fill)
+{
+    auto record = filled<dovrel_component>(fill);
+    record.CompoVariant = variant;
+    std::memset(record.ParamTexts, 0, sizeof record.ParamTexts);
+    const std::vector<std::u16string> items = items_of(list);
+    for (size_t k = 0; k < items.size() && k < DOVREL_PARAM_SLOTS; ++k)
+        std::copy_n(items[k].begin(), std::min<size_t>(items[k].size(), DOVREL_PARAM_SLOT_UNITS),
+                    record.ParamTexts[k]);
+    return record;
+}
+
+const Fields &geometry_fields()
+{
+    static const Fields fields = {
+        {offsetof(dovrel_component, SymbolWidth), offsetof(dovrel_component, SymbolHeight) + 2},
+        {offsetof(dovrel_component, PinCount), offsetof(dovrel_component, PinCount) + 2},
+        {offsetof(dovrel_component, Pins) + 0, offsetof(dovrel_component, Pins) + 4},
+        {offsetof(dovrel_component, Pins) + 11, offsetof(dovrel_component, Pins) + 12},
+        {offsetof(dovrel_component, Pins) + 12, offsetof(dovrel_component, Pins) + 16},
+        {offsetof(dovrel_component, Pins) + 23, offsetof(dovrel_component, Pins) + 24},
+    };
+    return fields;
+}
+
+const Fields &name_prefix_fields()
+{
+    static const Fields fields = {{offsetof(dovrel_component, NamePrefix),
+                                   offsetof(dovrel_component, NamePrefix) +
+                                       2 * DOVREL_NAME_PREFIX_UNITS}};
+    return fields;
+}
+
+std::vector<BuiltElement> build_elements(Context &context)
+{
+    const hostkit::ModuleExports &m = context.module();
+    std::vector<BuiltElement> built;
+    const auto &variants = context.family().variants;
+    for (size_t v = 0; v < variants.size(); ++v) {
+        hostkit::HostArray<dovrel_component> components(
+            1, component_of(static_cast<uint16_t>(v), variants[v].default_list(), 0));
+        hostkit::HostArray<dovrel_element> elements(1, filled<dovrel_element>(0));
+        uint16_t index = 0, counter = 0;
+        const uint8_t result = m.InitParCompo(0, 0, &index, components.variable(),
+                                              elements.variable(), 0, &counter, 0, 9, nullptr, 0);
+        require(result == 1, "InitParCompo built no element for variant " + std::to_string(v));
+        built.push_back({static_cast<uint16_t>(v), elements[0]});
+    }
+    return built;
+}
+
+std::u16string checked_list(Context &context, std::u16string_view list, int32_t variant,
+                            int32_t capacity, uint16_t language)
+{
+    const size_t room = std::max(list.size(), static_cast<size_t>(std::max(capacity, 0))) + 64;
+    std::u16string buffer(room, u'\0');
+    list.copy(buffer.data(), list.size());
+    context.module().CtlValCompo(buffer.data(), capacity, variant, language);
+    return std::u16string(buffer.c_str());
+}
+
+std::vector<uint16_t> module_languages(Context &context)
+{
+    const hostkit::ModuleExports &m = context.module();
+    const Family &family = context.family();
+    std::vector<uint16_t> languages;
+    for (uint16_t code = 0; code < 1024; ++code) {
+        bool differs = code == 9;
+        differs = differs || fetch_text([&](dovrel_char *buffer, int32_t capacity) {
+                                 m.GetCompo(buffer, capacity, code, 0);
+                             }, 1000) != family.catalogue;
+        for (size_t v = 0; !differs && v < family.variants.size(); ++v)
+            differs = fetch_text([&](dovrel_char *buffer, int32_t capacity) {
+                          m.GetValCompo(buffer, capacity, static_cast<int32_t>(v), code);
+                      }, 1000) != family.variants[v].descriptors;
+        if (differs) languages.push_back(code);
+    }
+    return languages;
+}
+
+void require_no_reports(const hostkit::ErrorWindow &window, const std::string &what)
+{
+    const std::vector<std::u16string> texts = window.texts();
+    require(texts.empty(), what + quoted(texts.empty() ? u"" : texts.front()));
+}
+
+std::string faults_of(const hostkit::ErrorWindow &window)
+{
+    std::string text;
+    for (const std::string &fault : window.faults()) text += (text.empty() ? "" : "; ") + fault;
+    return text;
+}
+
+std::string quoted(std::u16string_view text)
+{
+    // Long texts are shown by their start, so that a reason stays a line.
+    constexpr size_t shown = 80;
+    if (text.size() <= shown) return "\"" + hostkit::utf8(text) + "\"";
+    return "\"" + hostkit::utf8(text.substr(0, shown)) + "...\" (" + std::to_string(text.size()) + " units)";
+}
+
+} // namespace validate

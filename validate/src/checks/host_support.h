@@ -1,0 +1,87 @@
+// What the checks share to play the host: records built from the family's
+// defaults, byte comparisons against the fields a call may write, solver
+// elements of each variant, and the module's language codes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../check.h"
+#include "../context.h"
+#include "dovrel/dovrel.h"
+#include "hostkit/error_window.h"
+#include "hostkit/host_array.h"
+
+namespace validate {
+
+// Half-open byte ranges [first, second) of a record that a call may write.
+using Fields = std::vector<std::pair<size_t, size_t>>;
+
+template <class T>
+T filled(unsigned char byte)
+{
+    T record;
+    std::memset(&record, byte, sizeof record);
+    return record;
+}
+
+template <class T>
+std::vector<unsigned char> bytes_of(const T &record)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(&record);
+    return {begin, begin + sizeof record};
+}
+
+// The offsets at which `after` differs from `before` outside `allowed`, as
+// a readable list ("" when there are none).
+std::string written_outside(const void *before, const void *after, size_t size, const Fields &allowed);
+
+template <class T>
+std::string written_outside(const T &before, const T &after, const Fields &allowed)
+{
+    return written_outside(&before, &after, sizeof(T), allowed);
+}
+
+// The value list's items, without their ";".
+std::vector<std::u16string> items_of(std::u16string_view list);
+
+// A component record of `variant` filled with `fill`, its parameter text
+// slots holding the items of `list` (zero-padded), the rest of the slots
+// zero.
+dovrel_component component_of(uint16_t variant, std::u16string_view list, unsigned char fill);
+
+// The fields of a component record that the geometry calls write: the
+// size, the pin count and each pin's position and flag.
+const Fields &geometry_fields();
+const Fields &name_prefix_fields();
+
+// A variant's solver element, built by InitParCompo from its defaults in
+// entry 0 of a one-element table.
+struct BuiltElement {
+    uint16_t variant;
+    dovrel_element element;
+};
+std::vector<BuiltElement> build_elements(Context &context);
+
+// Runs a CtlValCompo of `list` with room to spare and returns the text.
+std::u16string checked_list(Context &context, std::u16string_view list, int32_t variant,
+                            int32_t capacity = 2000, uint16_t language = 9);
+
+// The language codes whose texts differ from English, and 9, in order.
+std::vector<uint16_t> module_languages(Context &context);
+
+// Ends the check with `what` and the first report's text unless the window
+// received no report.
+void require_no_reports(const hostkit::ErrorWindow &window, const std::string &what);
+
+// Lists what a window's faults say, for a reason ("" when none).
+std::string faults_of(const hostkit::ErrorWindow &window);
+
+std::string quoted(std::u16string_view text);
+
+} // namespace validate

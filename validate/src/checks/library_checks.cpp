@@ -1,0 +1,75 @@
+// The library as a host loads it: its exports, its imports, and loading
+// and unloading it again and again.
+#include <string>
+
+#include "../imported_libraries.h"
+#include "../process_figures.h"
+#include "host_support.h"
+#include "hostkit/bitmap_pixels.h"
+#include "hostkit/module_table.h"
+
+namespace validate {
+namespace {
+
+RegisterCheck exports("library.exports", "the 19 exports, found by their undecorated names",
+                      [](Context &context) {
+                          hostkit::Library library(context.module_path());
+                          require(library.loaded(), library.error());
+                          hostkit::ModuleExports found;
+                          const std::vector<std::string> missing = found.resolve(library);
+                          require(missing.empty(), hostkit::describe_missing(missing));
+                      });
+
+RegisterCheck imports("library.imports",
+                      "imports only system libraries (the system folder on Windows, the C and "
+                      "C++ run-time elsewhere)",
+                      [](Context &context) {
+                          std::string error;
+                          const auto names = imported_libraries(context.module_path(), error);
+                          require(names.has_value(), error);
+                          std::string others;
+                          for (const std::string &name : *names)
+                              if (!is_system_library(name)) others += (others.empty() ? "" : ", ") + name;
+                          require(others.empty(), "imports " + others);
+                      });
+
+// One cycle of a host's life with the module: load, register, ask for a
+// text and a picture, unload.
+void life_cycle(Context &context, const hostkit::ErrorWindow &window)
+{
+    hostkit::Library library(context.module_path());
+    require(library.loaded(), library.error());
+    hostkit::ModuleExports m;
+    require(m.resolve(library).empty(), "the module lost exports between loads");
+    hostkit::ModuleTable table;
+    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(context.conversion_library().handle()));
+    m.PElectro(nullptr, window.handle(), 9, table.variable());
+    dovrel_char text[128] = {};
+    m.GetCompo(text, 100, 9, 0);
+    dovrel_bitmap picture = nullptr;
+    m.ImagCompo(0, &picture, 0);
+    m.SupImage(&picture);
+}
+
+RegisterCheck cycles("library.load-cycles",
+                     "100 load and unload cycles leave no handles and no private memory behind "
+                     "(tolerance: 2 handles, 2 MiB)",
+                     [](Context &context) {
+                         context.family(); // learned now, while loaded
+                         context.unload();
+                         hostkit::ErrorWindow window;
+                         for (int i = 0; i < 10; ++i) life_cycle(context, window);
+                         const ProcessFigures before = process_figures();
+                         for (int i = 0; i < 100; ++i) life_cycle(context, window);
+                         const ProcessFigures after = process_figures();
+                         const int64_t handles = after.handles - before.handles;
+                         const int64_t bytes = after.private_bytes - before.private_bytes;
+                         require(handles <= 2, std::to_string(handles) + " more handles after 100 cycles");
+                         if (memory_figures_meaningful())
+                             require(bytes <= 2 * 1024 * 1024,
+                                     std::to_string(bytes / 1024) + " KiB more private memory after 100 cycles");
+                         require(window.faults().empty(), faults_of(window));
+                     });
+
+} // namespace
+} // namespace validate

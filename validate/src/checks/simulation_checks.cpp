@@ -1,0 +1,173 @@
+// Simulation: element construction, the solver step on the elements the
+// module evaluates and on all others, and the operating values.
+#include <cmath>
+
+#include "host_support.h"
+#include "simulation_support.h"
+
+namespace validate {
+namespace {
+
+RegisterCheck construction(
+    "simulation.construction",
+    "InitParCompo from each variant's defaults builds the named element, counts it, and writes "
+    "nothing else (the host's bytes of the element included)",
+    [](Context &context) {
+        const hostkit::ModuleExports &m = context.module();
+        hostkit::ErrorWindow window;
+        context.register_host(window);
+        const auto &variants = context.family().variants;
+        for (size_t v = 0; v < variants.size(); ++v) {
+            const std::string where = "variant " + std::to_string(v);
+            hostkit::HostArray<dovrel_component> components(
+                2, component_of(static_cast<uint16_t>(v), variants[v].default_list(), 0x21));
+            const std::vector<std::byte> components_before = components.bytes();
+            const auto pattern = filled<dovrel_element>(0x6B);
+            hostkit::HostArray<dovrel_element> elements(3, pattern);
+            uint16_t index = 1, counter = 5;
+            const uint8_t result = m.InitParCompo(0, 1, &index, components.variable(),
+                                                  elements.variable(), 0, &counter, 0, 9, nullptr, 0);
+            require(result == 1, where + ": InitParCompo returned " + std::to_string(result));
+            require(counter == 6, where + ": the element counter went from 5 to " + std::to_string(counter));
+            require(index == 1, where + ": the element index came back as " + std::to_string(index));
+            require(components.bytes() == components_before, where + ": InitParCompo wrote a component record");
+            require(bytes_of(elements[0]) == bytes_of(pattern) && bytes_of(elements[2]) == bytes_of(pattern),
+                    where + ": InitParCompo wrote another element");
+            const dovrel_element &built = elements[1];
+            const std::string written = written_outside(pattern, built, element_fields());
+            require(written.empty(), where + ": InitParCompo wrote the host's bytes " + written);
+            require(built.ElemNumber == 6 && built.EntryANumber == 6 && built.EntryBNumber == 6,
+                    where + ": the element does not carry the counter's new value");
+            require(built.ElemCompoIndex == 1, where + ": the element names the component " +
+                                                   std::to_string(built.ElemCompoIndex));
+        }
+        require_no_reports(window, "InitParCompo reported ");
+    });
+
+RegisterCheck step(
+    "simulation.step",
+    "CalCompo on an element that the module evaluates writes only the stated entries in each "
+    "analysis mode, and appends to the message buffer within its capacity",
+    [](Context &context) {
+        hostkit::ErrorWindow window;
+        context.register_host(window);
+        bool any = false;
+        for (const BuiltElement &built : build_elements(context)) {
+            if (!evaluates(context, window, built.element)) continue;
+            any = true;
+            const std::string where = "variant " + std::to_string(built.variant);
+            for (uint16_t mode = 1; mode <= 6; ++mode) {
+                for (const double voltage : {5.0, -1e6}) {
+                    for (const int32_t capacity : {200, 2}) {
+                        StepArrays arrays(built.element, voltage);
+                        const StepArrays before(built.element, voltage);
+                        window.clear();
+                        const uint8_t result = arrays.step(context, mode, capacity);
+                        const std::string call = where + ", mode " + std::to_string(mode) +
+                                                 ", V " + std::to_string(voltage);
+                        require(result == 0, call + ": CalCompo returned " + std::to_string(result));
+                        require_no_reports(window, call + ": CalCompo reported ");
+                        const StepWrites allowed = stated_writes(mode);
+                        const std::string unstated = arrays.unstated_writes(before, allowed);
+                        require(unstated.empty(), call + ": CalCompo wrote " + unstated);
+                        const std::u16string text = arrays.message_text();
+                        require(text.rfind(u"ab", 0) == 0, call + ": the message buffer lost its text");
+                        require(text.size() <= static_cast<size_t>(std::max(capacity, 2)),
+                                call + ": the message text grew past its capacity");
+                        require(arrays.message_untouched_past(capacity), call + ": CalCompo wrote past the message capacity");
+                    }
+                }
+            }
+        }
+        if (!any) throw CheckSkipped("the module evaluates none of its variants' elements");
+    });
+
+RegisterCheck other_kinds(
+    "simulation.other-kinds",
+    "CalCompo on an element of any other kind, or in an unknown analysis mode, reports once and "
+    "writes nothing",
+    [](Context &context) {
+        hostkit::ErrorWindow window;
+        context.register_host(window);
+        std::vector<std::pair<std::string, dovrel_element>> refused;
+        std::vector<dovrel_element> evaluated;
+        for (const BuiltElement &built : build_elements(context)) {
+            if (evaluates(context, window, built.element)) evaluated.push_back(built.element);
+            else refused.emplace_back("variant " + std::to_string(built.variant), built.element);
+        }
+        for (const uint16_t kind : {uint16_t{0}, uint16_t{0xFFFF}}) {
+            bool taken = false;
+            for (const dovrel_element &element : evaluated) taken = taken || element.ElemKind == kind;
+            if (taken) continue;
+            dovrel_element element = evaluated.empty() ? filled<dovrel_element>(0) : evaluated.front();
+            element.ElemKind = kind;
+            refused.emplace_back("kind " + std::to_string(kind), element);
+        }
+        const auto check_refused = [&](const std::string &call, const dovrel_element &element, uint16_t mode) {
+            StepArrays arrays(element, 5.0);
+            const StepArrays before(element, 5.0);
+            window.clear();
+            const uint8_t result = arrays.step(context, mode, 200);
+            require(result == 1, call + ": CalCompo returned " + std::to_string(result));
+            require(window.texts().size() == 1, call + ": CalCompo made " +
+                                                    std::to_string(window.texts().size()) + " reports, not 1");
+            const std::string unstated = arrays.unstated_writes(before, StepWrites{});
+            require(unstated.empty(), call + ": CalCompo wrote " + unstated);
+        };
+        for (const auto &[name, element] : refused)
+            for (uint16_t mode = 1; mode <= 6; ++mode)
+                check_refused(name + ", mode " + std::to_string(mode), element, mode);
+        for (const dovrel_element &element : evaluated)
+            for (const uint16_t mode : {uint16_t{0}, uint16_t{7}, uint16_t{100}, uint16_t{65535}})
+                check_refused("an evaluated element in mode " + std::to_string(mode), element, mode);
+    });
+
+RegisterCheck operating_values(
+    "simulation.operating-values",
+    "CalOpera resets every field of the record and no other byte; only an element that the "
+    "module evaluates reports a value (its first)",
+    [](Context &context) {
+        const hostkit::ModuleExports &m = context.module();
+        hostkit::ErrorWindow window;
+        context.register_host(window);
+        std::vector<BuiltElement> elements = build_elements(context);
+        BuiltElement other{0xFFFF, elements.front().element};
+        other.element.ElemKind = 0xFFFF;
+        elements.push_back(other);
+        for (const BuiltElement &built : elements) {
+            const bool evaluated = evaluates(context, window, built.element);
+            const std::string where = built.variant == 0xFFFF ? std::string("kind 65535")
+                                                               : "variant " + std::to_string(built.variant);
+            hostkit::HostArray<dovrel_element> table(2, built.element);
+            std::vector<dovrel_op_values> results;
+            for (const unsigned char fill : {0x3C, 0xC3}) {
+                const auto start = filled<dovrel_op_values>(fill);
+                dovrel_op_values record = start;
+                require(m.CalOpera(0, table.variable(), 0, 0, 9, 0, 1, 0, &record) == 0,
+                        where + ": CalOpera did not return 0");
+                const Fields host = op_values_host_bytes();
+                const std::vector<unsigned char> now = bytes_of(record), then = bytes_of(start);
+                for (const auto &[first, last] : host)
+                    require(std::equal(now.begin() + first, now.begin() + last, then.begin() + first),
+                            where + ": CalOpera wrote the host's bytes " + std::to_string(first) + " to " +
+                                std::to_string(last - 1));
+                results.push_back(record);
+            }
+            const dovrel_op_values &record = results[0];
+            require(written_outside(results[0], results[1], op_values_host_bytes()).empty(),
+                    where + ": the record's fields depend on what it held before");
+            for (size_t slot = 0; slot < 8; ++slot) {
+                const bool reported = evaluated && slot == 1;
+                const double expected = reported ? built.element.ElemValues[0] : 0.0;
+                require(std::memcmp(&record.OpValues[slot], &expected, sizeof expected) == 0,
+                        where + ": OpValues slot " + std::to_string(slot) + " holds " +
+                            std::to_string(record.OpValues[slot]));
+            }
+            require(record.OpAuxWord == 0 && record.OpAuxValueA == 0 && record.OpAuxValueB == 0 &&
+                        record.OpAuxLongA == -1 && record.OpAuxLongB == -1,
+                    where + ": the auxiliary fields are not reset");
+        }
+    });
+
+} // namespace
+} // namespace validate

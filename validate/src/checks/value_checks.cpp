@@ -1,0 +1,146 @@
+// Value checking: the defaults come back as they went, the output is a
+// fixed point for random and hostile lists, a malformed item gets its
+// default, and nothing is written past the capacity.
+#include "hostkit/guarded_buffer.h"
+#include "host_support.h"
+
+namespace validate {
+namespace {
+
+// An item a user might type, or a hostile one.
+std::u16string random_item(Context &context, const Variant &variant)
+{
+    static const std::u16string_view prefixes[] = {u"", u"p", u"n", u"\u00B5", u"u", u"m", u"k", u"M", u"G"};
+    static const std::u16string_view hostile[] = {
+        u"",         u" ",      u"abc",    u"-1",      u"0",     u"1e308",  u"-1e308", u"1e-320",
+        u"nan",      u"inf",    u"-0",     u"1,5",     u"1.5.5", u"\u00B5", u"E",      u"e24",
+        u" 5",       u"5 ",     u"+7",     u"0x10",    u"1e",    u"\uFFFF", u"100.5",
+        u"99999999999999999999", u"\u0661\u0662"};
+    switch (context.pick(4)) {
+    case 0: return variant.parameters[context.pick(variant.parameters.size())].default_value;
+    case 1: {
+        const int mantissa = static_cast<int>(context.pick(9999)) - 999;
+        std::u16string text;
+        for (const char c : std::to_string(mantissa)) text += static_cast<char16_t>(c);
+        if (context.pick(2) == 0 && text.size() > 1) text.insert(text.size() - 1, 1, u'.');
+        return text + std::u16string(prefixes[context.pick(std::size(prefixes))]);
+    }
+    case 2:
+        if (context.pick(20) == 0) return std::u16string(1, char16_t{0xD800}); // a lone surrogate
+        return std::u16string(hostile[context.pick(std::size(hostile))]);
+    default: {
+        std::u16string text(context.pick(40), u'x');
+        for (char16_t &unit : text) unit = static_cast<char16_t>(0x20 + context.pick(0x2FE0));
+        for (char16_t &unit : text)
+            if (unit == u';' || (unit >= 0xD800 && unit < 0xE000)) unit = u'#';
+        return text;
+    }
+    }
+}
+
+std::u16string random_list(Context &context, const Variant &variant)
+{
+    std::u16string list;
+    const size_t items = variant.parameters.size() - 1 + context.pick(4);
+    for (size_t i = 0; i < items; ++i) list += random_item(context, variant) + u";";
+    if (context.pick(5) == 0) list += random_item(context, variant); // an unterminated tail
+    if (context.pick(20) == 0) list += std::u16string(1000 + context.pick(3000), u'7') + u";";
+    return list;
+}
+
+RegisterCheck defaults("values.defaults",
+                       "the value list of each variant's defaults comes back unchanged, with no "
+                       "report",
+                       [](Context &context) {
+                           hostkit::ErrorWindow window;
+                           context.register_host(window);
+                           const auto &variants = context.family().variants;
+                           for (size_t v = 0; v < variants.size(); ++v) {
+                               const std::u16string list = variants[v].default_list();
+                               const std::u16string checked = checked_list(context, list, static_cast<int32_t>(v));
+                               require(checked == list, "variant " + std::to_string(v) + ": " + quoted(list) +
+                                                            " came back as " + quoted(checked));
+                           }
+                           require_no_reports(window, "the value check reported ");
+                       });
+
+// A checked list must come back unchanged when it is checked again. The
+// interface itself allows one exception: a value that the check rounds up
+// to a limit (a decade top of 1 F keeps its series) may change once more
+// on the next check. A list that has settled after two checks passes with
+// a warning naming it; one that still changes fails.
+RegisterCheck fixed_point("values.fixed-point",
+                          "checking a checked list again changes nothing (at most one more "
+                          "check settles it, with a warning), for 300 random and hostile lists "
+                          "per variant",
+                          [](Context &context) {
+                              hostkit::ErrorWindow window;
+                              context.register_host(window);
+                              const auto &variants = context.family().variants;
+                              std::string settled_late;
+                              for (size_t v = 0; v < variants.size(); ++v) {
+                                  const auto variant = static_cast<int32_t>(v);
+                                  for (int round = 0; round < 300; ++round) {
+                                      const std::u16string list = random_list(context, variants[v]);
+                                      const std::u16string once = checked_list(context, list, variant, 8000);
+                                      const std::u16string twice = checked_list(context, once, variant, 8000);
+                                      if (twice == once) continue;
+                                      const std::u16string thrice = checked_list(context, twice, variant, 8000);
+                                      const std::string where = "variant " + std::to_string(v) + ": " + quoted(list) +
+                                                                " gave " + quoted(once) + ", and that gave " + quoted(twice);
+                                      require(thrice == twice, where + ", and that gave " + quoted(thrice));
+                                      if (settled_late.empty()) settled_late = where;
+                                  }
+                              }
+                              require_no_reports(window, "the value check reported ");
+                              if (!settled_late.empty()) context.warn(settled_late + ", which stays");
+                          });
+
+RegisterCheck malformed("values.malformed",
+                        "a malformed item (\"#?!\") gets its parameter's default",
+                        [](Context &context) {
+                            hostkit::ErrorWindow window;
+                            context.register_host(window);
+                            const auto &variants = context.family().variants;
+                            for (size_t v = 0; v < variants.size(); ++v) {
+                                const std::u16string defaults = variants[v].default_list();
+                                for (size_t k = 0; k < variants[v].parameters.size(); ++k) {
+                                    std::u16string list;
+                                    for (size_t i = 0; i < variants[v].parameters.size(); ++i)
+                                        list += (i == k ? std::u16string(u"#?!") : variants[v].parameters[i].default_value) + u";";
+                                    const std::u16string checked = checked_list(context, list, static_cast<int32_t>(v));
+                                    require(checked == defaults, "variant " + std::to_string(v) + ": " +
+                                                                     quoted(list) + " came back as " + quoted(checked));
+                                }
+                            }
+                        });
+
+RegisterCheck capacity("values.capacity",
+                       "at every capacity from 0 to past the list's length nothing is written "
+                       "past capacity + 1 units, and the result fits the capacity",
+                       [](Context &context) {
+                           hostkit::ErrorWindow window;
+                           context.register_host(window);
+                           const auto &variants = context.family().variants;
+                           for (size_t v = 0; v < variants.size(); ++v) {
+                               for (int round = 0; round < 3; ++round) {
+                                   const std::u16string list = round == 0 ? variants[v].default_list()
+                                                                          : random_list(context, variants[v]);
+                                   for (size_t c = 0; c <= list.size() + 2 && c < 200; ++c) {
+                                       hostkit::Guarded<dovrel_char> buffer(std::max(list.size(), c) + 1, u'\xFFFE');
+                                       buffer.put(list);
+                                       context.module().CtlValCompo(buffer.data(), static_cast<int32_t>(c),
+                                                                    static_cast<int32_t>(v), 9);
+                                       const std::string where = "variant " + std::to_string(v) + ", " +
+                                                                 quoted(list) + " at the capacity " + std::to_string(c);
+                                       require(buffer.guards_intact(), where + " wrote past capacity + 1 units");
+                                       const std::u16string text = buffer.text();
+                                       require(text == list || text.size() <= c,
+                                               where + " gave " + quoted(text) + ", longer than the capacity");
+                                   }
+                               }
+                           }
+                       });
+
+} // namespace
+} // namespace validate

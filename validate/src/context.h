@@ -1,0 +1,69 @@
+// What every check works with: the module and the conversion library
+// loaded by path, the family learned from the module, a reproducible
+// random source, and the host's registration.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "family.h"
+#include "hostkit/error_window.h"
+#include "hostkit/exports.h"
+#include "hostkit/library.h"
+#include "options.h"
+
+namespace validate {
+
+class Context {
+public:
+    Context(const Options &options, const std::string &check_name);
+
+    // The module's exports; loads the module when it is not loaded. A
+    // module that lacks an export fails the check that needs it.
+    const hostkit::ModuleExports &module();
+    // Unloads the module (the family stays learned).
+    void unload();
+    const hostkit::Library &conversion_library();
+    const hostkit::ConversionExports &conversion();
+
+    // The family in English (language code 9), learned on first use.
+    const Family &family();
+
+    const std::string &module_path() const { return options_.module_path; }
+    // The module's file name as the host's error texts name it: on Windows
+    // the file name, elsewhere its stem with ".dll".
+    std::string module_file_name() const;
+
+    std::mt19937_64 &random() { return random_; }
+    // A number from 0 to n - 1.
+    size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+
+    // Registers the module with `window`, the language code and a module
+    // table holding the conversion library as "unitconv.dll".
+    void register_host(const hostkit::ErrorWindow &window, uint16_t language = 9);
+
+    // Ends the check with a warning rather than a pass.
+    void warn(std::string reason) { warning_ = std::move(reason); }
+    const std::string &warning() const { return warning_; }
+
+private:
+    const Options &options_;
+    std::mt19937_64 random_;
+    hostkit::Library module_library_;
+    hostkit::ModuleExports module_;
+    hostkit::Library conversion_library_;
+    hostkit::ConversionExports conversion_;
+    bool conversion_loaded_ = false;
+    std::optional<Family> family_;
+    std::string warning_;
+};
+
+// Fetches a text through a call that writes into a buffer of capacity + 1
+// units (with room to spare behind it) and returns it up to its zero.
+std::u16string fetch_text(const std::function<void(dovrel_char *, int32_t)> &call,
+                          int32_t capacity = 4000);
+
+} // namespace validate

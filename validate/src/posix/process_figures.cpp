@@ -1,0 +1,25 @@
+#include "../process_figures.h"
+
+#include <dirent.h>
+
+#include <fstream>
+#include <string>
+
+namespace validate {
+
+ProcessFigures process_figures()
+{
+    ProcessFigures figures{0, 0};
+    if (DIR *fds = opendir("/proc/self/fd")) {
+        while (const dirent *entry = readdir(fds))
+            if (entry->d_name[0] != '.') ++figures.handles;
+        closedir(fds);
+        --figures.handles; // the descriptor of the listing itself
+    }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssAnon:", 0) == 0) figures.private_bytes = std::stoll(line.substr(8)) * 1024;
+    return figures;
+}
+
+} // namespace validate

@@ -1,0 +1,32 @@
+// Figures of this process that a module must not make grow: open handles
+// and private memory.
+#pragma once
+
+#include <cstdint>
+
+namespace validate {
+
+struct ProcessFigures {
+    int64_t handles;       // Windows: GetProcessHandleCount; elsewhere: open file descriptors
+    int64_t private_bytes; // Windows: PrivateUsage; elsewhere: RssAnon of /proc/self/status
+};
+
+ProcessFigures process_figures();
+
+// True in a sanitizer build, whose allocator keeps freed memory on purpose.
+constexpr bool memory_figures_meaningful()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
+} // namespace validate

@@ -1,0 +1,70 @@
+#include "report.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace validate {
+
+std::string result_line(const Result &result)
+{
+    std::string line = result.name;
+    line.append(line.size() < 30 ? 30 - line.size() : 1, ' ');
+    line += status_text(result.outcome.status);
+    if (result.outcome.status != Status::passed) line += ": " + result.outcome.reason;
+    return line;
+}
+
+std::string closing_line(const std::vector<Result> &results)
+{
+    size_t passed = 0, failed = 0, skipped = 0;
+    for (const Result &result : results) {
+        const Status status = result.outcome.status;
+        (status == Status::failed ? failed : status == Status::skipped ? skipped : passed) += 1;
+    }
+    return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
+           std::to_string(skipped) + " skipped";
+}
+
+namespace {
+std::string json_string(const std::string &text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+} // namespace
+
+bool write_json(const std::string &path, const std::string &module, uint64_t seed,
+                const std::vector<Result> &results)
+{
+    std::ofstream file(path);
+    if (!file) return false;
+    size_t failed = 0;
+    file << "{\n  \"module\": " << json_string(module) << ",\n  \"seed\": " << seed
+         << ",\n  \"checks\": [";
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Result &r = results[i];
+        if (r.outcome.status == Status::failed) ++failed;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
+        file << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << json_string(r.name)
+             << ", \"status\": \"" << status_text(r.outcome.status) << "\", \"reason\": "
+             << json_string(r.outcome.reason) << ", \"seconds\": " << seconds << "}";
+    }
+    file << "\n  ],\n  \"summary\": " << json_string(closing_line(results))
+         << ",\n  \"failed\": " << failed << "\n}\n";
+    return static_cast<bool>(file);
+}
+
+} // namespace validate
