@@ -5,13 +5,27 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dovrel/dovrel.h"
 
+namespace CLI {
+class App;
+}
+
 namespace host {
+
+// A wrong command line; the program ends with status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// An operation that failed (a file, a library, the module); status 1.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // A loaded library and its exports, resolved by name.
 class Library {
@@ -23,18 +37,26 @@ public:
 
     bool loaded() const { return handle_ != nullptr; }
     dovrel_module handle() const { return handle_; }
+    const std::string &path() const { return path_; }
+    // Why loading failed, in the system's words.
+    const std::string &error() const { return error_; }
     void *find(const char *name) const;
 
     // The export `name`, typed as the header declares it, e.g.
-    // module.function<decltype(&GetCompo)>("GetCompo").
+    // module.function<decltype(&GetCompo)>("GetCompo"); a Failure when
+    // the library lacks it.
     template <class F>
     F function(const char *name) const
     {
-        return reinterpret_cast<F>(find(name));
+        void *found = find(name);
+        if (found == nullptr) throw Failure(path_ + " has no export " + name);
+        return reinterpret_cast<F>(found);
     }
 
 private:
     dovrel_module handle_ = nullptr;
+    std::string path_;
+    std::string error_;
 };
 
 #define HOST_EXPORT(library, name) (library).function<decltype(&::name)>(#name)
@@ -46,7 +68,7 @@ public:
     ErrorChannel();
     ~ErrorChannel();
     dovrel_window window() const;
-    std::vector<std::u16string> reports() const { return reports_; }
+    const std::vector<std::u16string> &reports() const { return reports_; }
     void received(const char16_t *text);
 
     char16_t buffer[64] = {};
@@ -61,30 +83,30 @@ private:
 
 struct Host {
     Library &module;
-    Library &unitconv;
+    Library &unitconv; // possibly not loaded: only some commands need it
     ErrorChannel &channel;
-    uint16_t language = 9;
+    uint16_t language;
 };
 
-// Command line of one command: positional words and --name value options.
-struct Arguments {
-    std::vector<std::string> words;
-    std::map<std::string, std::string> options;
-    std::string option(const std::string &name, const std::string &fallback) const;
-};
-
-using CommandFunction = std::function<int(Host &, const Arguments &)>;
+// One command: its options are defined on its own part of the command
+// line; it runs once the module is loaded and registered, and returns the
+// exit status or throws a UsageError or a Failure.
 struct Command {
     std::string name;
-    std::string usage;
-    CommandFunction run;
+    std::string summary;
+    bool needs_conversion; // unitconv must be loaded
+    std::function<void(CLI::App &)> define;
+    std::function<int(Host &)> run;
 };
 std::vector<Command> &commands();
 
 // Registers a command at start-up; each command file holds one or more.
 struct RegisterCommand {
-    RegisterCommand(std::string name, std::string usage, CommandFunction run);
+    explicit RegisterCommand(Command command);
 };
+
+// The whole program on its arguments as UTF-8; the exit status.
+int run(const std::vector<std::string> &arguments);
 
 // Registers `language` with the module (PElectro) and the conversion
 // library in the module table.

@@ -1,10 +1,17 @@
-// dovrel-host [--module PATH] [--unitconv PATH] COMMAND [ARGS] [--lang N]
+// dovrel-host [--module PATH] [--unitconv PATH] [--lang CODE] COMMAND ...
+//
+// Exit status: 0 success, 1 a failed operation (a file, a library, an
+// error the module reported), 2 a wrong command line.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 #include "host.h"
+#include "module_codes.h"
+#include "platform.h"
 
 namespace host {
 
@@ -14,16 +21,7 @@ std::vector<Command> &commands()
     return all;
 }
 
-RegisterCommand::RegisterCommand(std::string name, std::string usage, CommandFunction run)
-{
-    commands().push_back({std::move(name), std::move(usage), std::move(run)});
-}
-
-std::string Arguments::option(const std::string &name, const std::string &fallback) const
-{
-    const auto found = options.find(name);
-    return found == options.end() ? fallback : found->second;
-}
+RegisterCommand::RegisterCommand(Command command) { commands().push_back(std::move(command)); }
 
 void register_with_module(Host &host, uint16_t language)
 {
@@ -100,70 +98,158 @@ std::u16string utf16(std::string_view text)
     return out;
 }
 
-} // namespace host
-
 namespace {
 
-#ifdef _WIN32
-const char *default_module = "Dovrel.dll";
-const char *default_unitconv = "unitconv.dll";
-#else
-const char *default_module = "Dovrel.so";
-const char *default_unitconv = "unitconv.so";
-#endif
-
-// The folder of this program, so that the module beside it is found.
-std::string program_folder(const char *argv0)
+std::string language_list()
 {
-    std::string path = argv0;
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    std::string list;
+    for (const Language &language : languages)
+        list += (list.empty() ? "" : ", ") + std::to_string(language.code) + " " +
+                std::string(language.name);
+    return list;
 }
 
-int usage()
+// --lang takes only the module's own codes, written as plain numbers.
+CLI::Validator language_code()
 {
-    std::printf("usage: dovrel-host [--module PATH] [--unitconv PATH] COMMAND [ARGS] [--lang N]\n");
-    for (const auto &command : host::commands())
-        std::printf("  %-10s %s\n", command.name.c_str(), command.usage.c_str());
-    return 2;
+    return CLI::Validator(
+        [](std::string &text) -> std::string {
+            for (const Language &language : languages)
+                if (text == std::to_string(language.code)) return "";
+            return "\"" + text + "\" is not a language of the module; the codes are " +
+                   language_list();
+        },
+        "");
+}
+
+std::string command_names()
+{
+    std::string names;
+    for (const Command &command : commands()) names += (names.empty() ? "" : ", ") + command.name;
+    return names;
+}
+
+// The parsed command line.
+struct Choice {
+    std::string module_path;
+    std::string unitconv_path;
+    std::string language = std::to_string(english);
+};
+
+int run_command(const Command &command, const Choice &choice)
+{
+    Library module(choice.module_path);
+    if (!module.loaded())
+        throw Failure("cannot load the module " + choice.module_path + ": " + module.error());
+    Library unitconv(choice.unitconv_path);
+    if (!unitconv.loaded() && command.needs_conversion)
+        throw Failure("cannot load the conversion library " + choice.unitconv_path + ": " +
+                      unitconv.error());
+
+    ErrorChannel channel;
+    Host host{module, unitconv, channel, english};
+    register_with_module(host, static_cast<uint16_t>(std::stoi(choice.language)));
+    int status = command.run(host);
+    if (!channel.reports().empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "dovrel-host: %s: the module reported %zu error%s\n",
+                     command.name.c_str(), channel.reports().size(),
+                     channel.reports().size() == 1 ? "" : "s");
+        status = 1;
+    }
+    return status;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+int run(const std::vector<std::string> &arguments)
 {
-    host::Arguments arguments;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word.rfind("--", 0) == 0 && i + 1 < argc) {
-            arguments.options[word.substr(2)] = argv[++i];
-        } else {
-            arguments.words.push_back(word);
-        }
-    }
-    if (arguments.words.empty()) return usage();
+    platform::prepare_console();
+    const std::string folder = platform::program_folder();
+    Choice choice{folder + platform::module_file, folder + platform::unitconv_file,
+                  std::to_string(english)};
 
-    const std::string folder = program_folder(argv[0]);
-    const std::string module_path = arguments.option("module", folder + default_module);
-    const std::string unitconv_path = arguments.option("unitconv", folder + default_unitconv);
-    host::Library module(module_path);
-    host::Library unitconv(unitconv_path);
-    if (!module.loaded()) {
-        std::fprintf(stderr, "dovrel-host: cannot load the module %s\n", module_path.c_str());
+    CLI::App app("A reference host on the command line: it loads the capacitor module and "
+                 "drives it as a circuit simulation host does.",
+                 "dovrel-host");
+    app.set_version_flag("--version", "dovrel-host " DOVREL_HOST_VERSION);
+    app.require_subcommand(0, 1);
+    app.add_option("--module", choice.module_path,
+                   std::string("the module to load (default: ") + platform::module_file +
+                       " beside the program)")
+        ->type_name("PATH");
+    app.add_option("--unitconv", choice.unitconv_path,
+                   std::string("the value-conversion library (default: ") +
+                       platform::unitconv_file + " beside the program)")
+        ->type_name("PATH");
+    app.add_option("--lang", choice.language, "language code (default 9): " + language_list())
+        ->check(language_code())
+        ->type_name("CODE");
+    // Whatever no command takes is collected and refused below, with a
+    // message that says whether it is an unknown command or option.
+    app.allow_extras();
+    app.footer("Options of a command: dovrel-host COMMAND --help. The options above may "
+               "also follow the command.");
+
+    for (const Command &command : commands()) {
+        CLI::App *sub = app.add_subcommand(command.name, command.summary);
+        sub->fallthrough();
+        sub->allow_extras(false);
+        sub->footer("--module PATH, --unitconv PATH and --lang CODE may be given too "
+                    "(dovrel-host --help).");
+        command.define(*sub);
+    }
+
+    std::vector<const char *> argv;
+    for (const std::string &argument : arguments) argv.push_back(argument.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::Success &e) {
+        return app.exit(e); // --help, --version
+    } catch (const CLI::ParseError &e) {
+        const auto parsed = app.get_subcommands();
+        const std::string name = parsed.empty() ? "" : parsed.front()->get_name();
+        std::fprintf(stderr, "dovrel-host: %s%s%s\n", name.c_str(), name.empty() ? "" : ": ",
+                     e.what());
+        std::fprintf(stderr, "Run dovrel-host %s%s--help for more information.\n", name.c_str(),
+                     name.empty() ? "" : " ");
+        return 2;
+    }
+
+    const Command *chosen = nullptr;
+    for (const CLI::App *sub : app.get_subcommands())
+        for (const Command &command : commands())
+            if (command.name == sub->get_name()) chosen = &command;
+    try {
+        const std::vector<std::string> stray = app.remaining();
+        if (!stray.empty()) {
+            const std::string &first = stray.front();
+            if (first.size() > 1 && first[0] == '-')
+                throw UsageError("unknown option \"" + first + "\"");
+            if (chosen == nullptr)
+                throw UsageError("unknown command \"" + first + "\"; the commands are " +
+                                 command_names());
+            throw UsageError("unexpected argument \"" + first + "\"");
+        }
+        if (chosen == nullptr) {
+            std::fprintf(stderr, "%s", app.help().c_str());
+            throw UsageError("no command given; the commands are " + command_names());
+        }
+        return run_command(*chosen, choice);
+    } catch (const UsageError &e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
+                     chosen ? ": " : "", e.what());
+        if (chosen != nullptr)
+            std::fprintf(stderr, "Run dovrel-host %s --help for more information.\n",
+                         chosen->name.c_str());
+        return 2;
+    } catch (const std::exception &e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
+                     chosen ? ": " : "", e.what());
         return 1;
     }
-    if (!unitconv.loaded())
-        std::fprintf(stderr, "dovrel-host: cannot load %s; values will not convert\n",
-                     unitconv_path.c_str());
-
-    host::ErrorChannel channel;
-    host::Host host{module, unitconv, channel};
-    const int language = std::atoi(arguments.option("lang", "9").c_str());
-    host::register_with_module(host, static_cast<uint16_t>(language));
-
-    const std::string name = arguments.words.front();
-    arguments.words.erase(arguments.words.begin());
-    for (const auto &command : host::commands())
-        if (command.name == name) return command.run(host, arguments);
-    return usage();
 }
+
+} // namespace host

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "host.h"
+#include "output_file.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
 namespace host {
@@ -17,6 +21,7 @@ namespace {
 
 constexpr int picture_size = 16;
 constexpr int scale = 8;
+constexpr uint8_t magenta[3] = {255, 0, 255};
 
 // The picture as red-green-blue-alpha pixels, row 0 at the top; empty when
 // the bitmap is not a 16 x 16 picture that we can read.
@@ -86,26 +91,25 @@ std::vector<uint8_t> scaled(const std::vector<uint8_t> &rgba)
 
 } // namespace
 
-PictureResult write_picture_png(dovrel_bitmap bitmap, const std::string &path)
+void write_picture_png(dovrel_bitmap bitmap, const std::string &path, Background background)
 {
-    if (bitmap == nullptr) return PictureResult::NoPicture;
-    const std::vector<uint8_t> rgba = pixels_of(bitmap);
-    if (rgba.empty()) return PictureResult::Unreadable;
+    if (bitmap == nullptr) throw Failure("no picture for " + path);
+    std::vector<uint8_t> rgba = pixels_of(bitmap);
+    if (rgba.empty()) throw Failure("cannot read the picture for " + path);
+    if (background == Background::transparent)
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            if (rgba[i] == magenta[0] && rgba[i + 1] == magenta[1] && rgba[i + 2] == magenta[2])
+                rgba[i + 3] = 0;
+    OutputFile file(path);
     const int size = picture_size * scale;
-    if (stbi_write_png(path.c_str(), size, size, 4, scaled(rgba).data(), size * 4) == 0)
-        return PictureResult::NotWritten;
-    return PictureResult::Written;
-}
-
-const char *describe(PictureResult result)
-{
-    switch (result) {
-    case PictureResult::Written: return "written";
-    case PictureResult::NoPicture: return "no picture";
-    case PictureResult::Unreadable: return "cannot read the picture";
-    case PictureResult::NotWritten: return "cannot write the file";
-    }
-    return "";
+    const int encoded = stbi_write_png_to_func(
+        [](void *context, void *data, int bytes) {
+            static_cast<OutputFile *>(context)->write(
+                std::string_view(static_cast<const char *>(data), static_cast<size_t>(bytes)));
+        },
+        &file, size, size, 4, scaled(rgba).data(), size * 4);
+    if (encoded == 0) throw Failure("cannot encode the picture for " + path);
+    file.close();
 }
 
 } // namespace host

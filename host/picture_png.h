@@ -9,9 +9,12 @@
 
 namespace host {
 
-enum class PictureResult { Written, NoPicture, Unreadable, NotWritten };
+// A host draws the pictures' magenta background as transparent; so does
+// the PNG file unless it is kept opaque.
+enum class Background { transparent, opaque };
 
-PictureResult write_picture_png(dovrel_bitmap bitmap, const std::string &path);
-const char *describe(PictureResult result);
+// Throws a Failure with the reason when there is no picture, it cannot be
+// read, or the file cannot be written.
+void write_picture_png(dovrel_bitmap bitmap, const std::string &path, Background background);
 
 } // namespace host

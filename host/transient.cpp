@@ -1,13 +1,14 @@
 #include "transient.h"
 
+#include <vector>
+
 #include "host_array.h"
+#include "module_codes.h"
 
 namespace host {
 namespace {
 
 constexpr int32_t message_capacity = 1000;
-constexpr uint16_t mode_transient = 2;
-constexpr uint16_t mode_checking = 5;
 constexpr size_t settings_entries = 20;
 
 } // namespace
@@ -19,7 +20,8 @@ double solve_step(const Circuit &circuit, double capacitance, double h, double v
 }
 
 Transient run_transient(Host &host, dovrel_component **components, dovrel_element **elements,
-                        const Circuit &circuit, double capacitance, double h, long steps)
+                        const Circuit &circuit, double capacitance, double h, int64_t steps,
+                        const std::function<void(const Sample &)> &sink)
 {
     // The host's value arrays for this one capacitor (value index 0).
     DynamicArray<double> voltages(1), previous(1), currents(1), saved(1),
@@ -30,7 +32,7 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
     const size_t reports_at_start = host.channel.reports().size();
 
     Transient transient;
-    for (long n = 1; n <= steps && transient.destruction.empty(); ++n) {
+    for (int64_t n = 1; n <= steps && transient.destruction.empty(); ++n) {
         const double v = solve_step(circuit, capacitance, h, previous[0]);
         voltages[0] = v;
         double current = 0, checked = 0;
@@ -44,8 +46,10 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
             transient.failed = true;
             break;
         }
-        transient.samples.push_back({n * h, v, current});
+        transient.last = {n, static_cast<double>(n) * h, v, current};
+        transient.steps = n;
         transient.destruction = messages.data();
+        sink(transient.last);
         previous[0] = v;
     }
     return transient;
