@@ -2,6 +2,7 @@
 //
 // Exit status: 0 success, 1 a failed operation (a file, a library, an
 // error the module reported), 2 a wrong command line.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -25,7 +26,8 @@ RegisterCommand::RegisterCommand(Command command) { commands().push_back(std::mo
 
 void register_with_module(Host &host, uint16_t language)
 {
-    // The host's module table: one 64-byte entry per loaded library.
+    // The host's module table: a host dynamic array of one 64-byte entry
+    // per loaded library.
     static dovrel_module_entry storage[3];
     static unsigned char block[12 + sizeof storage];
     const std::u16string name = u"unitconv.dll";
@@ -37,7 +39,9 @@ void register_with_module(Host &host, uint16_t language)
     std::memcpy(block, &references, 4);
     std::memcpy(block + 4, &count, 8);
     std::memcpy(block + 12, &entry, sizeof entry);
-    auto *table = reinterpret_cast<dovrel_module_entry *>(block + 12);
+    // A library that is not loaded has no entry: the table is empty then.
+    auto *table = host.unitconv.loaded() ? reinterpret_cast<dovrel_module_entry *>(block + 12)
+                                         : nullptr;
     HOST_EXPORT(host.module, PElectro)(nullptr, host.channel.window(), language, &table);
     host.language = language;
 }
@@ -191,6 +195,9 @@ int run(const std::vector<std::string> &arguments)
     app.footer("Options of a command: dovrel-host COMMAND --help. The options above may "
                "also follow the command.");
 
+    // In name order: the registration order differs between builds.
+    std::sort(commands().begin(), commands().end(),
+              [](const Command &a, const Command &b) { return a.name < b.name; });
     for (const Command &command : commands()) {
         CLI::App *sub = app.add_subcommand(command.name, command.summary);
         sub->fallthrough();
