@@ -136,7 +136,10 @@ Outcome run_host(const std::vector<std::string> &arguments)
     const fs::path log = fs::path(scratch) / "output.txt";
     const int status = spawn(program, arguments, log);
     std::ifstream file(log, std::ios::binary);
-    return {status, std::string(std::istreambuf_iterator<char>(file), {})};
+    std::string output(std::istreambuf_iterator<char>(file), {});
+    // Line ends as a Windows program writes them to a file: CR LF.
+    std::erase(output, '\r');
+    return {status, output};
 }
 
 struct Row {
