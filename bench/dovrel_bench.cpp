@@ -29,11 +29,13 @@
 #include <vector>
 
 #include "dovrel/dovrel.h"
+#include "hostkit/host_array.h"
+#include "hostkit/library.h"
+#include "hostkit/module_table.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <dlfcn.h>
 #include <pthread.h>
 #endif
 
@@ -44,48 +46,16 @@ namespace {
 
 // ------------------------------------------------------------ the host
 
-// A host dynamic array: reference count and count before element 0.
-template <class T>
-class HostArray {
-public:
-    HostArray(size_t count, const T &fill) : storage_(16 + count * sizeof(T))
-    {
-        const int64_t stored = static_cast<int64_t>(count);
-        std::memcpy(storage_.data() + 16 - DOVREL_ARRAY_COUNT_OFFSET, &stored, sizeof stored);
-        for (size_t i = 0; i < count; ++i) std::memcpy(data() + i, &fill, sizeof(T));
-        variable_ = data();
-    }
-    T *data() { return reinterpret_cast<T *>(storage_.data() + 16); }
-    T **variable() { return &variable_; }
-    T &operator[](size_t i) { return data()[i]; }
+using hostkit::HostArray;
 
-private:
-    std::vector<unsigned char> storage_; // operator new aligns it for the doubles
-    T *variable_ = nullptr;
-};
-
-dovrel_module unitconv_handle()
-{
-#ifdef _WIN32
-    return GetModuleHandleW(L"unitconv.dll");
-#else
-    static const dovrel_module handle = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void *>(&StrVixToFloat), &info);
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }();
-    return handle;
-#endif
-}
-
+// The host's registration: a module table that holds the value-conversion
+// library beside the program (already loaded, as the program links it).
 void register_module()
 {
-    dovrel_module_entry entry;
-    std::memset(&entry, 0, sizeof entry);
-    const char16_t name[] = u"unitconv.dll";
-    std::copy(std::begin(name), std::end(name) - 1, entry.EntryName);
-    entry.EntryHandle = reinterpret_cast<uint64_t>(unitconv_handle());
-    HostArray<dovrel_module_entry> table(1, entry);
+    static const hostkit::Library unitconv(hostkit::program_folder() +
+                                           hostkit::library_file("unitconv"));
+    hostkit::ModuleTable table;
+    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv.handle()));
     PElectro(nullptr, nullptr, 9, table.variable());
 }
 

@@ -31,11 +31,11 @@ std::vector<std::u16string> split(std::u16string_view text)
 
 auto str_to_str_vix()
 {
-    return reinterpret_cast<dovrel_str_to_str_vix_fn>(dlsym(fuzz::unitconv(), "StrToStrVix"));
+    return fuzz::conversion().StrToStrVix;
 }
 auto str_vix_to_float()
 {
-    return reinterpret_cast<dovrel_str_vix_to_float_fn>(dlsym(fuzz::unitconv(), "StrVixToFloat"));
+    return fuzz::conversion().StrVixToFloat;
 }
 
 // True when the library accepts `item` and gives back exactly `item` as
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static fuzz::Window window;
     static const bool registered = (fuzz::register_with_unitconv(window), true);
     (void)registered;
-    window.texts().clear();
+    window.clear();
 
     fuzz::Input input(data, size);
     const int32_t variant = static_cast<int8_t>(input.byte());

@@ -1,24 +1,24 @@
 // What the fuzz targets need to play the host: reading the fuzzer's bytes,
-// a host dynamic array, an error-channel window that counts reports, the
-// real value-conversion library, guarded caller buffers and a check that
-// stops the run with a message.
+// the host kit's arrays, error-channel window and guarded caller buffers,
+// the real value-conversion library, and a check that stops the run with a
+// message.
 #pragma once
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "dovrel/dovrel.h"
-#include "support/guarded_buffer.h"
+#include "hostkit/error_window.h"
+#include "hostkit/exports.h"
+#include "hostkit/guarded_buffer.h"
+#include "hostkit/host_array.h"
+#include "hostkit/library.h"
+#include "hostkit/module_table.h"
+#include "hostkit/utf.h"
 
 #define FUZZ_CHECK(condition)                                                                   \
     do {                                                                                        \
@@ -29,6 +29,11 @@
     } while (0)
 
 namespace fuzz {
+
+using hostkit::Guarded;
+using hostkit::HostArray;
+using hostkit::module_entry;
+using Window = hostkit::ErrorWindow;
 
 // The fuzzer's bytes, taken from the front; past the end every read gives
 // zeros.
@@ -42,39 +47,13 @@ public:
     int32_t i32() { return static_cast<int32_t>(u32()); }
     bool empty() const { return pos_ >= size_; }
 
-    // The rest as a text: UTF-8 sequences become their units (characters
-    // beyond the first plane become a surrogate pair), any other byte the
-    // unit of its value.
+    // The rest as a text (hostkit::utf16: UTF-8 sequences become their
+    // units, any other byte the unit of its value).
     std::u16string rest_as_text()
     {
-        std::u16string text;
-        while (pos_ < size_) {
-            const uint8_t lead = data_[pos_];
-            const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                                  : (lead >> 3) == 30                  ? 4
-                                                                                       : 0;
-            bool valid = length != 0 && pos_ + length <= size_;
-            char32_t point = length == 1 ? lead : lead & (0x3F >> length);
-            for (size_t k = 1; valid && k < length; ++k) {
-                const uint8_t next = data_[pos_ + k];
-                valid = (next & 0xC0) == 0x80;
-                point = point << 6 | (next & 0x3F);
-            }
-            if (!valid) {
-                text += static_cast<char16_t>(lead);
-                ++pos_;
-                continue;
-            }
-            pos_ += length;
-            if (point >= 0x10000) {
-                point -= 0x10000;
-                text += static_cast<char16_t>(0xD800 + (point >> 10));
-                text += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
-            } else {
-                text += static_cast<char16_t>(point);
-            }
-        }
-        return text;
+        const std::string_view rest(reinterpret_cast<const char *>(data_) + pos_, size_ - pos_);
+        pos_ = size_;
+        return hostkit::utf16(rest);
     }
 
 private:
@@ -83,82 +62,28 @@ private:
     size_t pos_ = 0;
 };
 
-// A host dynamic array: reference count and count before element 0.
-template <class T>
-class HostArray {
-public:
-    explicit HostArray(const std::vector<T> &elements)
-        : storage_(16 + elements.size() * sizeof(T), 0)
-    {
-        const int64_t count = static_cast<int64_t>(elements.size());
-        const int32_t references = 1;
-        std::memcpy(storage_.data() + 16 - DOVREL_ARRAY_COUNT_OFFSET, &count, sizeof count);
-        std::memcpy(storage_.data() + 16 - DOVREL_ARRAY_REFCOUNT_OFFSET, &references,
-                    sizeof references);
-        if (!elements.empty()) {
-            std::memcpy(storage_.data() + 16, elements.data(), elements.size() * sizeof(T));
-            variable_ = reinterpret_cast<T *>(storage_.data() + 16);
-        }
-    }
-    T **variable() { return &variable_; }
-
-private:
-    std::vector<unsigned char> storage_;
-    T *variable_ = nullptr;
-};
-
-// An error-channel window that answers as a host does and keeps the texts
-// of the reports it received.
-class Window {
-public:
-    Window()
-    {
-        window_.send = &Window::receive;
-        window_.context = this;
-    }
-    dovrel_window handle() { return &window_; }
-    std::vector<std::u16string> &texts() { return texts_; }
-
-private:
-    static intptr_t receive(void *context, uint32_t message, uintptr_t wparam, intptr_t)
-    {
-        auto *self = static_cast<Window *>(context);
-        if (message == DOVREL_WM_ERROR_BUFFER) return reinterpret_cast<intptr_t>(self->buffer_);
-        if (message == DOVREL_WM_ERROR_TEXT)
-            self->texts_.emplace_back(reinterpret_cast<const char16_t *>(wparam));
-        return 0;
-    }
-    dovrel_posix_window window_{};
-    char16_t buffer_[64] = {};
-    std::vector<std::u16string> texts_;
-};
-
 // The value-conversion library beside the program, loaded once.
-inline void *unitconv()
+inline const hostkit::Library &unitconv_library()
 {
-    static void *module = [] {
-        char path[PATH_MAX];
-        const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-        std::string folder(path, length > 0 ? static_cast<size_t>(length) : 0);
-        folder.erase(folder.find_last_of('/') + 1);
-        void *loaded = dlopen((folder + "unitconv.so").c_str(), RTLD_NOW);
-        if (loaded == nullptr) {
-            std::fprintf(stderr, "unitconv.so not found beside the program\n");
-            std::abort();
-        }
-        return loaded;
-    }();
-    return module;
+    static const hostkit::Library library(hostkit::program_folder() +
+                                          hostkit::library_file("unitconv"));
+    if (!library.loaded()) {
+        std::fprintf(stderr, "%s\n", library.error().c_str());
+        std::abort();
+    }
+    return library;
 }
+inline void *unitconv() { return unitconv_library().handle(); }
 
-inline dovrel_module_entry module_entry(std::u16string_view name, const void *handle)
+// Its two functions.
+inline const hostkit::ConversionExports &conversion()
 {
-    dovrel_module_entry entry;
-    std::memset(&entry, 0xA5, sizeof entry);
-    std::memset(entry.EntryName, 0, sizeof entry.EntryName);
-    std::copy_n(name.begin(), std::min<size_t>(name.size(), 17), entry.EntryName);
-    entry.EntryHandle = reinterpret_cast<uint64_t>(handle);
-    return entry;
+    static const hostkit::ConversionExports functions = [] {
+        hostkit::ConversionExports found;
+        FUZZ_CHECK(found.resolve(unitconv_library()).empty());
+        return found;
+    }();
+    return functions;
 }
 
 // Registers `window` with a table that holds the real unitconv.
@@ -167,8 +92,6 @@ inline void register_with_unitconv(Window &window, uint16_t language = 9)
     HostArray<dovrel_module_entry> table({module_entry(u"unitconv.dll", unitconv())});
     PElectro(nullptr, window.handle(), language, table.variable());
 }
-
-using dovrel::test::Guarded;
 
 inline constexpr char16_t sentinel = u'\xFFFE';
 

@@ -9,6 +9,8 @@
 // library stays as it was. The library in use is seen through CtlValCompo
 // (text 3 when StrToStrVix cannot be found) and the language code through
 // TypeCompoVisual's unit text.
+#include <dlfcn.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     fuzz::HostArray<dovrel_module_entry> table(entries);
-    window.texts().clear();
+    window.clear();
     PElectro(nullptr, null_window ? nullptr : window.handle(), language,
              null_table ? nullptr : table.variable());
     if (null_window) {
@@ -121,14 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::copy_n(position, 3, component.ParamTexts[3]);
         dovrel_control control;
         std::memset(&control, 0xCC, sizeof control);
-        window.texts().clear();
+        window.clear();
         FUZZ_CHECK(TypeCompoVisual(&component, &control, 0) == 3);
         FUZZ_CHECK(window.texts().empty());
         FUZZ_CHECK(std::u16string_view(reinterpret_cast<const char16_t *>(control.ControlUnit)) ==
                    unit_text(language));
     }
 
-    window.texts().clear();
+    window.clear();
     char16_t list[16] = u"10µ;0;E24;";
     CtlValCompo(list, 10, 0, 9);
     FUZZ_CHECK(window.texts().size() == (library == fuzz::unitconv() ? 0u : 1u));

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dovrel/dovrel.h"
+#include "hostkit/bitmap_pixels.h"
 #include "support/host_fixture.h"
 
 #ifdef _WIN32
@@ -104,54 +106,18 @@ void expect_dib(const uint8_t *dib, int picture)
 std::vector<std::string> rows_of(dovrel_bitmap bitmap)
 {
     std::vector<std::string> rows;
-#ifdef _WIN32
-    BITMAP shape{};
-    if (GetObjectW(bitmap, sizeof shape, &shape) != sizeof shape || shape.bmWidth != 16 ||
-        shape.bmHeight != 16)
-        return rows;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 16;
-    info.bmiHeader.biHeight = -16; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    uint32_t pixels[16 * 16] = {};
-    HDC screen = GetDC(nullptr);
-    const int lines = GetDIBits(screen, static_cast<HBITMAP>(bitmap), 0, 16, pixels, &info,
-                                DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (lines != 16) return rows;
+    const std::optional<hostkit::Pixels> pixels = hostkit::decode_bitmap(bitmap);
+    if (!pixels || pixels->width != 16 || pixels->height != 16) return rows;
     for (int row = 0; row < 16; ++row) {
         std::string text;
         for (int column = 0; column < 16; ++column) {
-            const uint32_t rgb = pixels[row * 16 + column] & 0xFFFFFF;
             char digit = '?';
             for (int i = 0; i < 16; ++i)
-                if (palette_rgb[i] == rgb) digit = hex_digits[i];
+                if (palette_rgb[i] == pixels->at(column, row)) digit = hex_digits[i];
             text += digit;
         }
         rows.push_back(text);
     }
-#else
-    const auto *object = static_cast<const dovrel_posix_bitmap *>(bitmap);
-    if (object->magic != DOVREL_BITMAP_MAGIC) return rows;
-    const uint8_t *dib = object->dib;
-    for (int row = 0; row < 16; ++row) {
-        std::string text;
-        for (int column = 0; column < 16; ++column) {
-            const uint8_t pair = dib[104 + 8 * (15 - row) + column / 2];
-            const uint8_t index = column % 2 == 0 ? pair >> 4 : pair & 0xF;
-            const uint8_t *colour = dib + 40 + 4 * index;
-            const uint32_t rgb = colour[2] << 16 | colour[1] << 8 | colour[0];
-            char digit = '?';
-            for (int i = 0; i < 16; ++i)
-                if (palette_rgb[i] == rgb) digit = hex_digits[i];
-            text += digit;
-        }
-        rows.push_back(text);
-    }
-#endif
     return rows;
 }
 

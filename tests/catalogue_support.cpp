@@ -5,55 +5,24 @@
 #include <clocale>
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <climits>
-#include <dlfcn.h>
-#include <unistd.h>
-#endif
-
 namespace dovrel::test {
 
 namespace {
 
-#ifdef _WIN32
-dovrel_module load_beside_program(const char *name)
-{
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring file(path, length);
-    file.erase(file.find_last_of(L"\\/") + 1);
-    for (const char *c = name; *c != '\0'; ++c) file += static_cast<wchar_t>(*c);
-    return LoadLibraryW((file + L".dll").c_str());
-}
-void *function_of(dovrel_module module, const char *name)
-{
-    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(module), name));
-}
-#else
-dovrel_module load_beside_program(const char *name)
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string file(path, length > 0 ? static_cast<size_t>(length) : 0);
-    file.erase(file.find_last_of('/') + 1);
-    return dlopen((file + name + ".so").c_str(), RTLD_NOW);
-}
-void *function_of(dovrel_module module, const char *name) { return dlsym(module, name); }
-#endif
-
 template <class F>
 F real_function(const char *name)
 {
-    return reinterpret_cast<F>(function_of(unitconv_module(), name));
+    return unitconv_library().function<F>(name);
 }
 
 } // namespace
 
-Probe::Probe(const char *name) : handle_(load_beside_program(name)) {}
+Probe::Probe(const char *name)
+    : library_(hostkit::program_folder() + hostkit::library_file(name)), handle_(library_.handle())
+{
+}
 
-void *Probe::find(const char *function) const { return function_of(handle_, function); }
+void *Probe::find(const char *function) const { return library_.find(function); }
 
 void Probe::register_with(const ErrorWindow &window, uint16_t language)
 {

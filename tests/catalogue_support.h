@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dovrel/dovrel.h"
+#include "hostkit/library.h"
 #include "support/host_fixture.h"
 #include "support/locale_switch.h"
 
@@ -35,6 +36,7 @@ public:
 
 private:
     void *find(const char *function) const;
+    hostkit::Library library_;
     dovrel_module handle_ = nullptr;
 };
 

@@ -11,7 +11,7 @@ if(NOT WIN32)
   foreach(name ${DOVREL_FUZZ_TARGETS})
     add_executable(fuzz_replay_${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp
                                        ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
-    target_link_libraries(fuzz_replay_${name} PRIVATE dovrel ${CMAKE_DL_LIBS})
+    target_link_libraries(fuzz_replay_${name} PRIVATE dovrel hostkit)
     target_include_directories(fuzz_replay_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     add_dependencies(fuzz_replay_${name} unitconv)
     add_test(NAME fuzz_corpus_${name}

@@ -7,43 +7,9 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace dovrel::test {
-
-UnitsBeforeGuardPage::UnitsBeforeGuardPage(size_t units)
-{
-#ifdef _WIN32
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    const size_t page = info.dwPageSize;
-#else
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-#endif
-    const size_t bytes = units * sizeof(char16_t);
-    const size_t usable = (bytes + page - 1) / page * page;
-    block_bytes_ = usable + page;
-#ifdef _WIN32
-    block_ = VirtualAlloc(nullptr, block_bytes_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    DWORD old = 0;
-    VirtualProtect(static_cast<char *>(block_) + usable, page, PAGE_NOACCESS, &old);
-#else
-    block_ = mmap(nullptr, block_bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    mprotect(static_cast<char *>(block_) + usable, page, PROT_NONE);
-#endif
-    units_ = reinterpret_cast<char16_t *>(static_cast<char *>(block_) + usable - bytes);
-}
-
-UnitsBeforeGuardPage::~UnitsBeforeGuardPage()
-{
-#ifdef _WIN32
-    VirtualFree(block_, 0, MEM_RELEASE);
-#else
-    munmap(block_, block_bytes_);
-#endif
-}
 
 std::u16string current_language_unit()
 {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dovrel/dovrel.h"
+#include "hostkit/guard_page.h"
 #include "support/host_fixture.h"
 #include "support/locale_switch.h"
 
@@ -24,16 +25,15 @@ namespace dovrel::test {
 // reading or writing one unit past them crashes the test.
 class UnitsBeforeGuardPage {
 public:
-    explicit UnitsBeforeGuardPage(size_t units);
-    ~UnitsBeforeGuardPage();
-    UnitsBeforeGuardPage(const UnitsBeforeGuardPage &) = delete;
-    UnitsBeforeGuardPage &operator=(const UnitsBeforeGuardPage &) = delete;
+    explicit UnitsBeforeGuardPage(size_t units)
+        : block_(units * sizeof(char16_t)), units_(reinterpret_cast<char16_t *>(block_.data()))
+    {
+    }
     char16_t *data() { return units_; }
 
 private:
-    void *block_ = nullptr;
-    size_t block_bytes_ = 0;
-    char16_t *units_ = nullptr;
+    hostkit::BytesBeforeGuardPage block_;
+    char16_t *units_;
 };
 
 // The control unit text that TypeCompoVisual writes, which follows the

@@ -39,138 +39,6 @@ using namespace dovrel::test;
 
 constexpr uint16_t language = 17; // Japanese: its texts differ from the fallback's
 
-// ------------------------------------------------- the checking window
-
-// Answers the error channel and checks its order: WM_USER + 5, + 4, + 6
-// for one report, then the next report. Counts the texts it receives.
-class ReportChecker {
-public:
-    intptr_t handle(uint32_t message, uintptr_t wparam, intptr_t lparam)
-    {
-        std::lock_guard guard(mutex_);
-        const auto fault = [&](const char *what) {
-            if (faults_.size() < 10) faults_.push_back(what);
-        };
-        switch (message) {
-        case DOVREL_WM_ERROR_BUFFER:
-            if (phase_ != 0) fault("a report began inside another");
-            if (wparam != DOVREL_ERROR_WPARAM || lparam != 0) fault("bad first message");
-            phase_ = 1;
-            std::fill(std::begin(buffer_), std::end(buffer_), u'\xFFFF');
-            return reinterpret_cast<intptr_t>(buffer_);
-        case DOVREL_WM_ERROR_TEXT:
-            if (phase_ != 1) fault("text message out of order");
-            if (wparam != reinterpret_cast<uintptr_t>(buffer_) || lparam != 0)
-                fault("text message without the buffer");
-            phase_ = 2;
-            ++texts_[std::u16string(buffer_)];
-            return 0;
-        case DOVREL_WM_ERROR_DONE:
-            if (phase_ != 2) fault("last message out of order");
-            if (wparam != reinterpret_cast<uintptr_t>(buffer_)) fault("last message without the buffer");
-            phase_ = 0;
-            return 0;
-        default: return 0;
-        }
-    }
-
-    std::map<std::u16string, long> texts() const
-    {
-        std::lock_guard guard(mutex_);
-        return texts_;
-    }
-    std::vector<std::string> faults() const
-    {
-        std::lock_guard guard(mutex_);
-        auto all = faults_;
-        if (phase_ != 0) all.push_back("a report left unfinished");
-        return all;
-    }
-    void clear()
-    {
-        std::lock_guard guard(mutex_);
-        texts_.clear();
-    }
-
-private:
-    mutable std::mutex mutex_;
-    int phase_ = 0;
-    char16_t buffer_[64] = {};
-    std::map<std::u16string, long> texts_;
-    std::vector<std::string> faults_;
-};
-
-#ifdef _WIN32
-// A message-only window owned by a thread that does nothing but pump its
-// messages, so that reports sent from any thread are handled there.
-class CheckingWindow {
-public:
-    explicit CheckingWindow(ReportChecker &checker) : checker_(checker)
-    {
-        std::promise<HWND> created;
-        std::future<HWND> window = created.get_future();
-        thread_ = std::thread([this, &created] {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = &CheckingWindow::procedure;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = L"DovrelStressWindow";
-            RegisterClassW(&wc);
-            HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                        nullptr, wc.hInstance, nullptr);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&checker_));
-            created.set_value(hwnd);
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-        });
-        hwnd_ = window.get();
-    }
-    ~CheckingWindow()
-    {
-        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-        thread_.join();
-    }
-    dovrel_window handle() const { return hwnd_; }
-
-private:
-    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-    {
-        auto *checker = reinterpret_cast<ReportChecker *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (checker != nullptr && message >= DOVREL_WM_ERROR_TEXT && message <= DOVREL_WM_ERROR_DONE)
-            return checker->handle(message, wparam, lparam);
-        if (message == WM_CLOSE) {
-            DestroyWindow(hwnd);
-            return 0;
-        }
-        if (message == WM_DESTROY) {
-            PostQuitMessage(0);
-            return 0;
-        }
-        return DefWindowProcW(hwnd, message, wparam, lparam);
-    }
-
-    ReportChecker &checker_;
-    std::thread thread_;
-    HWND hwnd_ = nullptr;
-};
-#else
-// Outside Windows the module calls the window's function on its own
-// thread, synchronously, as SendMessageW behaves for the caller.
-class CheckingWindow {
-public:
-    explicit CheckingWindow(ReportChecker &checker)
-    {
-        window_.send = [](void *context, uint32_t message, uintptr_t wparam, intptr_t lparam) {
-            return static_cast<ReportChecker *>(context)->handle(message, wparam, lparam);
-        };
-        window_.context = &checker;
-    }
-    dovrel_window handle() { return &window_; }
-
-private:
-    dovrel_posix_window window_{};
-};
-#endif
-
 // ------------------------------------------------------- the operations
 
 // One call of an export on data of its own, and what came of it as bytes.
@@ -440,8 +308,10 @@ void hammer(const std::vector<Operation> &ops, const std::vector<std::string> &e
 
 TEST(Stress, EveryExportFromManyThreadsAtOnce)
 {
-    ReportChecker checker;
-    CheckingWindow window(checker);
+    // The host kit's window checks the channel's order; on Windows it
+    // lives on a thread of its own that pumps its messages.
+    ErrorWindow window(ErrorWindow::Pump::own_thread);
+    window.set_keep_log(false);
     ModuleTable table;
     table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv_module()));
     PElectro(nullptr, window.handle(), language, table.variable());
@@ -459,8 +329,8 @@ TEST(Stress, EveryExportFromManyThreadsAtOnce)
     // And they are the same again: nothing depends on an earlier call.
     ASSERT_EQ(outcomes(locked), locked_expected);
     ASSERT_EQ(outcomes(unlocked), unlocked_expected);
-    ASSERT_TRUE(checker.faults().empty());
-    checker.clear();
+    ASSERT_TRUE(window.faults().empty());
+    window.clear();
 
     Tally tally;
     const auto until = std::chrono::steady_clock::now() +
@@ -488,8 +358,8 @@ TEST(Stress, EveryExportFromManyThreadsAtOnce)
 
     EXPECT_EQ(tally.mismatches.load(), 0) << "first: " << tally.first_mismatch;
     EXPECT_GT(tally.calls.load(), 0);
-    EXPECT_EQ(checker.faults(), std::vector<std::string>{});
-    EXPECT_EQ(checker.texts(), tally.reports_due);
+    EXPECT_EQ(window.faults(), std::vector<std::string>{});
+    EXPECT_EQ(window.text_counts(), tally.reports_due);
     EXPECT_TRUE(lock_is_free());
     std::printf("%ld calls on %zu threads\n", tally.calls.load(), 8 + unlocked.size());
 }

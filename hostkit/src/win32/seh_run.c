@@ -2,7 +2,7 @@
    an exception that ends it. Compiled by clang for the Windows build. */
 #include <windows.h>
 
-int dovrel_test_seh_run(void (*call)(void *), void *context, unsigned long *code)
+int hostkit_seh_run(void (*call)(void *), void *context, unsigned long *code)
 {
     __try {
         call(context);
