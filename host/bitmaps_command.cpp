@@ -31,8 +31,8 @@ void define(CLI::App &command)
 int bitmaps(Host &host)
 {
     const auto folder = output_folder(options.out);
-    const auto image = HOST_EXPORT(host.module, ImagCompo);
-    const auto release = HOST_EXPORT(host.module, SupImage);
+    const auto image = host.module.ImagCompo;
+    const auto release = host.module.SupImage;
     const Background background = options.opaque ? Background::opaque : Background::transparent;
     for (int index = 0; index < picture_count; ++index) {
         const std::string path = file_in(folder, "imag" + std::to_string(index + 1) + ".png");

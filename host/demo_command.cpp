@@ -9,7 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host.h"
-#include "host_array.h"
+#include "hostkit/host_array.h"
 #include "identity.h"
 #include "module_codes.h"
 #include "output_folder.h"
@@ -81,7 +81,7 @@ void catalogue(Host &host)
 {
     heading(2, "The family in the palette (GetCompo)");
     char16_t text[200] = {};
-    HOST_EXPORT(host.module, GetCompo)(text, 199, host.language, 0);
+    host.module.GetCompo(text, 199, host.language, 0);
     std::printf("  catalogue text: %s\n", utf8(text).c_str());
     const Catalogue names = catalogue_of(host);
     std::printf("  family      %s\n", utf8(names.family).c_str());
@@ -96,12 +96,12 @@ void palette(Host &host, Bitmaps &bitmaps)
                             "palette-variable"};
     for (int index = 0; index < 4; ++index) {
         dovrel_bitmap bitmap = nullptr;
-        HOST_EXPORT(host.module, ImagCompo)(index, &bitmap, 0);
+        host.module.ImagCompo(index, &bitmap, 0);
         bitmaps.keep(names[index], bitmap);
     }
 }
 
-void place(Host &host, DynamicArray<dovrel_component> &components, Bitmaps &bitmaps)
+void place(Host &host, hostkit::HostArray<dovrel_component> &components, Bitmaps &bitmaps)
 {
     heading(4, "Placing a polarized capacitor (MakeCompo, DonneCompo)");
     dovrel_component &cap = components[0];
@@ -109,14 +109,14 @@ void place(Host &host, DynamicArray<dovrel_component> &components, Bitmaps &bitm
     cap.CompoVariant = polarized;
     cap.CompoNumber = 1;
     const uint8_t made =
-        HOST_EXPORT(host.module, MakeCompo)(0, 0, components.variable(), 0, 0, 0, host.language);
+        host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
     std::printf("  MakeCompo -> %u: name %s%u, symbol %d x %d pixels, %d pins at (%d, %d) and "
                 "(%d, %d)\n",
                 made, prefix_of(cap).c_str(), cap.CompoNumber, cap.SymbolWidth, cap.SymbolHeight,
                 cap.PinCount, cap.Pins[0].PinX, cap.Pins[0].PinY, cap.Pins[1].PinX,
                 cap.Pins[1].PinY);
     dovrel_bitmap symbol = nullptr;
-    HOST_EXPORT(host.module, DonneCompo)(&symbol, &cap, 0);
+    host.module.DonneCompo(&symbol, &cap, 0);
     bitmaps.keep("symbol-Cap1", symbol);
 }
 
@@ -124,7 +124,7 @@ std::u16string descriptors(Host &host)
 {
     heading(5, "Parameters and their defaults (GetValCompo)");
     char16_t text[value_list_capacity + 1] = {};
-    HOST_EXPORT(host.module, GetValCompo)(text, value_list_capacity, polarized, host.language);
+    host.module.GetValCompo(text, value_list_capacity, polarized, host.language);
     std::printf("  descriptor list: %s\n", utf8(text).c_str());
     print_descriptor_table(descriptors_of(host, polarized), "  ");
     const std::u16string defaults = join_items(descriptor_defaults(host, polarized));
@@ -151,13 +151,13 @@ std::u16string edit_values(Host &host)
     return checked;
 }
 
-bool build_element(Host &host, DynamicArray<dovrel_component> &components,
-                   DynamicArray<dovrel_element> &elements, const std::u16string &values)
+bool build_element(Host &host, hostkit::HostArray<dovrel_component> &components,
+                   hostkit::HostArray<dovrel_element> &elements, const std::u16string &values)
 {
     heading(7, "Before the simulation (InitParCompo)");
     store_items(components[0], items_of(values));
     uint16_t element_index = 0, counter = 0;
-    const uint8_t built = HOST_EXPORT(host.module, InitParCompo)(
+    const uint8_t built = host.module.InitParCompo(
         0, 0, &element_index, components.variable(), elements.variable(), 0, &counter, 0,
         host.language, nullptr, 0);
     const dovrel_element &e = elements[0];
@@ -167,8 +167,8 @@ bool build_element(Host &host, DynamicArray<dovrel_component> &components,
     return built == 1;
 }
 
-void simulate(Host &host, DynamicArray<dovrel_component> &components,
-              DynamicArray<dovrel_element> &elements)
+void simulate(Host &host, hostkit::HostArray<dovrel_component> &components,
+              hostkit::HostArray<dovrel_element> &elements)
 {
     const Circuit circuit{63.5, 1000.0};
     const double capacitance = elements[0].ElemValues[0];
@@ -198,11 +198,11 @@ void simulate(Host &host, DynamicArray<dovrel_component> &components,
     std::printf("  %s\n", utf8(transient.destruction).c_str());
 }
 
-void operating_values(Host &host, DynamicArray<dovrel_element> &elements)
+void operating_values(Host &host, hostkit::HostArray<dovrel_element> &elements)
 {
     heading(9, "Operating values (CalOpera)");
     dovrel_op_values values{};
-    HOST_EXPORT(host.module, CalOpera)(0, elements.variable(), 0, 0, host.language, 0, 0, 0,
+    host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0,
                                        &values);
     std::printf("  capacitance %g F\n", values.OpValues[1]);
 }
@@ -211,7 +211,7 @@ void release(Host &host, Bitmaps &bitmaps)
 {
     heading(10, "Releasing the pictures (SupImage)");
     for (auto &[name, bitmap] : bitmaps.held) {
-        HOST_EXPORT(host.module, SupImage)(&bitmap);
+        host.module.SupImage(&bitmap);
         std::printf("  %-22s handle now %s\n", name.c_str(), bitmap == nullptr ? "null" : "kept");
     }
 }
@@ -219,16 +219,16 @@ void release(Host &host, Bitmaps &bitmaps)
 void variable_control(Host &host)
 {
     heading(11, "A variable capacitor's control (TypeCompoVisual)");
-    DynamicArray<dovrel_component> components(1);
+    hostkit::HostArray<dovrel_component> components(1);
     dovrel_component &cap = components[0];
     cap.CompoVariant = variable;
     cap.CompoNumber = 2;
-    HOST_EXPORT(host.module, MakeCompo)(0, 0, components.variable(), 0, 0, 0, host.language);
+    host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
     const std::u16string values = check_value_list(
         host, variable, join_items(descriptor_defaults(host, variable)));
     store_items(cap, items_of(values));
     dovrel_control control{};
-    const uint8_t code = HOST_EXPORT(host.module, TypeCompoVisual)(&cap, &control, 0);
+    const uint8_t code = host.module.TypeCompoVisual(&cap, &control, 0);
     std::u16string unit;
     for (uint16_t u : control.ControlUnit) {
         if (u == 0) break;
@@ -249,11 +249,11 @@ int demo(Host &host)
     registration_and_identity(host);
     catalogue(host);
     palette(host, bitmaps);
-    DynamicArray<dovrel_component> components(1);
+    hostkit::HostArray<dovrel_component> components(1);
     place(host, components, bitmaps);
     descriptors(host);
     const std::u16string values = edit_values(host);
-    DynamicArray<dovrel_element> elements(1);
+    hostkit::HostArray<dovrel_element> elements(1);
     if (!build_element(host, components, elements, values)) return 1;
     simulate(host, components, elements);
     operating_values(host, elements);

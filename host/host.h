@@ -1,6 +1,7 @@
 // The reference host: loads a module by path, registers itself with a
 // window that answers the error channel and a module table that holds the
 // value-conversion library, and offers commands that drive the module.
+// The host side itself (arrays, window, loading) is the host kit's.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "dovrel/dovrel.h"
+#include "hostkit/error_window.h"
+#include "hostkit/exports.h"
+#include "hostkit/utf.h"
 
 namespace CLI {
 class App;
@@ -27,64 +31,26 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A loaded library and its exports, resolved by name.
-class Library {
+// The host window of the error channel, which prints each report as it
+// arrives and counts them.
+class ErrorReports {
 public:
-    explicit Library(const std::string &path);
-    ~Library();
-    Library(const Library &) = delete;
-    Library &operator=(const Library &) = delete;
-
-    bool loaded() const { return handle_ != nullptr; }
-    dovrel_module handle() const { return handle_; }
-    const std::string &path() const { return path_; }
-    // Why loading failed, in the system's words.
-    const std::string &error() const { return error_; }
-    void *find(const char *name) const;
-
-    // The export `name`, typed as the header declares it, e.g.
-    // module.function<decltype(&GetCompo)>("GetCompo"); a Failure when
-    // the library lacks it.
-    template <class F>
-    F function(const char *name) const
-    {
-        void *found = find(name);
-        if (found == nullptr) throw Failure(path_ + " has no export " + name);
-        return reinterpret_cast<F>(found);
-    }
+    ErrorReports();
+    dovrel_window window() const { return window_.handle(); }
+    size_t count() const { return count_; }
 
 private:
-    dovrel_module handle_ = nullptr;
-    std::string path_;
-    std::string error_;
+    hostkit::ErrorWindow window_;
+    size_t count_ = 0;
 };
 
-#define HOST_EXPORT(library, name) (library).function<decltype(&::name)>(#name)
-
-// The host window of the error channel: it hands out a buffer for each
-// report and prints the report's text.
-class ErrorChannel {
-public:
-    ErrorChannel();
-    ~ErrorChannel();
-    dovrel_window window() const;
-    const std::vector<std::u16string> &reports() const { return reports_; }
-    void received(const char16_t *text);
-
-    char16_t buffer[64] = {};
-
-private:
-    std::vector<std::u16string> reports_;
-    void *native_ = nullptr;
-#ifndef _WIN32
-    dovrel_posix_window posix_window_{};
-#endif
-};
-
+// The loaded module and conversion library, as the commands use them.
 struct Host {
-    Library &module;
-    Library &unitconv; // possibly not loaded: only some commands need it
-    ErrorChannel &channel;
+    const hostkit::ModuleExports &module;
+    // Null functions when the library is not loaded: only some commands
+    // need it.
+    const hostkit::ConversionExports &conversion;
+    ErrorReports &channel;
     uint16_t language;
 };
 
@@ -108,15 +74,10 @@ struct RegisterCommand {
 // The whole program on its arguments as UTF-8; the exit status.
 int run(const std::vector<std::string> &arguments);
 
-// Registers `language` with the module (PElectro) and the conversion
-// library in the module table.
-void register_with_module(Host &host, uint16_t language);
-
 // A UTF-8 text followed by blanks up to `width` characters (not bytes).
 std::string padded(std::string text, size_t width);
 
-// UTF-16 text for printing, as UTF-8.
-std::string utf8(std::u16string_view text);
-std::u16string utf16(std::string_view text);
+using hostkit::utf16;
+using hostkit::utf8;
 
 } // namespace host

@@ -4,13 +4,14 @@
 // error the module reported), 2 a wrong command line.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "host.h"
+#include "hostkit/library.h"
+#include "hostkit/module_table.h"
 #include "module_codes.h"
 #include "platform.h"
 
@@ -24,28 +25,6 @@ std::vector<Command> &commands()
 
 RegisterCommand::RegisterCommand(Command command) { commands().push_back(std::move(command)); }
 
-void register_with_module(Host &host, uint16_t language)
-{
-    // The host's module table: a host dynamic array of one 64-byte entry
-    // per loaded library.
-    static dovrel_module_entry storage[3];
-    static unsigned char block[12 + sizeof storage];
-    const std::u16string name = u"unitconv.dll";
-    dovrel_module_entry entry{};
-    for (size_t i = 0; i < name.size(); ++i) entry.EntryName[i] = name[i];
-    entry.EntryHandle = reinterpret_cast<uint64_t>(host.unitconv.handle());
-    const int64_t count = 1;
-    const int32_t references = 1;
-    std::memcpy(block, &references, 4);
-    std::memcpy(block + 4, &count, 8);
-    std::memcpy(block + 12, &entry, sizeof entry);
-    // A library that is not loaded has no entry: the table is empty then.
-    auto *table = host.unitconv.loaded() ? reinterpret_cast<dovrel_module_entry *>(block + 12)
-                                         : nullptr;
-    HOST_EXPORT(host.module, PElectro)(nullptr, host.channel.window(), language, &table);
-    host.language = language;
-}
-
 std::string padded(std::string text, size_t width)
 {
     size_t characters = 0;
@@ -53,53 +32,6 @@ std::string padded(std::string text, size_t width)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
     if (characters < width) text.append(width - characters, ' ');
     return text;
-}
-
-std::string utf8(std::u16string_view text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u16string utf16(std::string_view text)
-{
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        for (size_t k = 1; k < n && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += n;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
 }
 
 namespace {
@@ -142,23 +74,40 @@ struct Choice {
 
 int run_command(const Command &command, const Choice &choice)
 {
-    Library module(choice.module_path);
-    if (!module.loaded())
-        throw Failure("cannot load the module " + choice.module_path + ": " + module.error());
-    Library unitconv(choice.unitconv_path);
-    if (!unitconv.loaded() && command.needs_conversion)
+    const hostkit::Library module_library(choice.module_path);
+    if (!module_library.loaded())
+        throw Failure("cannot load the module " + choice.module_path + ": " +
+                      module_library.error());
+    hostkit::ModuleExports module;
+    if (const auto missing = module.resolve(module_library); !missing.empty())
+        throw Failure("the module " + choice.module_path + " is not usable: " +
+                      hostkit::describe_missing(missing));
+
+    const hostkit::Library unitconv(choice.unitconv_path);
+    hostkit::ConversionExports conversion;
+    if (unitconv.loaded()) {
+        if (const auto missing = conversion.resolve(unitconv);
+            !missing.empty() && command.needs_conversion)
+            throw Failure("the conversion library " + choice.unitconv_path +
+                          " is not usable: " + hostkit::describe_missing(missing));
+    } else if (command.needs_conversion) {
         throw Failure("cannot load the conversion library " + choice.unitconv_path + ": " +
                       unitconv.error());
+    }
 
-    ErrorChannel channel;
-    Host host{module, unitconv, channel, english};
-    register_with_module(host, static_cast<uint16_t>(std::stoi(choice.language)));
+    // The module table lists the conversion library when it is loaded.
+    hostkit::ModuleTable table;
+    if (unitconv.loaded()) table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv.handle()));
+    ErrorReports channel;
+    const auto language = static_cast<uint16_t>(std::stoi(choice.language));
+    module.PElectro(nullptr, channel.window(), language, table.variable());
+
+    Host host{module, conversion, channel, language};
     int status = command.run(host);
-    if (!channel.reports().empty()) {
+    if (channel.count() != 0) {
         std::fflush(stdout);
         std::fprintf(stderr, "dovrel-host: %s: the module reported %zu error%s\n",
-                     command.name.c_str(), channel.reports().size(),
-                     channel.reports().size() == 1 ? "" : "s");
+                     command.name.c_str(), channel.count(), channel.count() == 1 ? "" : "s");
         status = 1;
     }
     return status;
@@ -169,8 +118,10 @@ int run_command(const Command &command, const Choice &choice)
 int run(const std::vector<std::string> &arguments)
 {
     platform::prepare_console();
-    const std::string folder = platform::program_folder();
-    Choice choice{folder + platform::module_file, folder + platform::unitconv_file,
+    const std::string folder = hostkit::program_folder();
+    const std::string module_file = hostkit::library_file("Dovrel");
+    const std::string unitconv_file = hostkit::library_file("unitconv");
+    Choice choice{folder + module_file, folder + unitconv_file,
                   std::to_string(english)};
 
     CLI::App app("A reference host on the command line: it loads the capacitor module and "
@@ -179,12 +130,12 @@ int run(const std::vector<std::string> &arguments)
     app.set_version_flag("--version", "dovrel-host " DOVREL_HOST_VERSION);
     app.require_subcommand(0, 1);
     app.add_option("--module", choice.module_path,
-                   std::string("the module to load (default: ") + platform::module_file +
+                   "the module to load (default: " + module_file +
                        " beside the program)")
         ->type_name("PATH");
     app.add_option("--unitconv", choice.unitconv_path,
-                   std::string("the value-conversion library (default: ") +
-                       platform::unitconv_file + " beside the program)")
+                   "the value-conversion library (default: " + unitconv_file +
+                       " beside the program)")
         ->type_name("PATH");
     app.add_option("--lang", choice.language, "language code (default 9): " + language_list())
         ->check(language_code())

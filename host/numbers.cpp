@@ -6,8 +6,9 @@ namespace host {
 
 double converted(const Host &host, std::u16string_view text)
 {
+    if (host.conversion.StrVixToFloat == nullptr) throw Failure("no conversion library");
     const std::u16string terminated(text);
-    return host.unitconv.function<dovrel_str_vix_to_float_fn>("StrVixToFloat")(terminated.c_str());
+    return host.conversion.StrVixToFloat(terminated.c_str());
 }
 
 double quantity(const Host &host, std::string_view option, const std::string &text, Sign sign)

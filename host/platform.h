@@ -16,11 +16,4 @@ bool is_terminal(std::FILE *stream);
 // Opens a file by its UTF-8 path; null with errno set on failure.
 std::FILE *open_file(const std::string &path, const char *mode);
 
-// The folder of the running program, with a trailing separator.
-std::string program_folder();
-
-// The libraries' file names on this system.
-extern const char *const module_file;
-extern const char *const unitconv_file;
-
 } // namespace host::platform

@@ -16,7 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host.h"
-#include "host_array.h"
+#include "hostkit/host_array.h"
 #include "module_codes.h"
 #include "numbers.h"
 #include "output_file.h"
@@ -129,27 +129,27 @@ int simulate(Host &host)
                                  : quantity(host, "tolerance", options.tolerance, Sign::not_negative);
 
     const std::vector<std::u16string> values = checked_values(host);
-    if (!host.channel.reports().empty()) return 1;
+    if (host.channel.count() != 0) return 1;
 
     // The placed capacitor, Cap1, with the items in its parameter slots.
-    DynamicArray<dovrel_component> components(1);
+    hostkit::HostArray<dovrel_component> components(1);
     dovrel_component &component = components[0];
     component.CompoTag = 0x0C0A0001u;
     component.CompoVariant = polarized;
     component.CompoNumber = 1;
     store_items(component, values);
-    HOST_EXPORT(host.module, MakeCompo)(0, 0, components.variable(), 0, 0, 0, host.language);
+    host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
 
     // Its solver element.
-    DynamicArray<dovrel_element> elements(1);
+    hostkit::HostArray<dovrel_element> elements(1);
     uint16_t element_index = 0;
     uint16_t element_counter = 0;
-    if (HOST_EXPORT(host.module, InitParCompo)(0, 0, &element_index, components.variable(),
+    if (host.module.InitParCompo(0, 0, &element_index, components.variable(),
                                                elements.variable(), 0, &element_counter, 0,
                                                host.language, nullptr, 0) != 1)
         throw Failure("InitParCompo built no element");
     dovrel_op_values operating{};
-    HOST_EXPORT(host.module, CalOpera)(0, elements.variable(), 0, 0, host.language, 0, 0, 0,
+    host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0,
                                        &operating);
     const double capacitance = operating.OpValues[1];
     const double max_voltage = elements[0].ElemValues[1];

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host_array.h"
+#include "hostkit/host_array.h"
 #include "module_codes.h"
 
 namespace host {
@@ -24,12 +24,12 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
                         const std::function<void(const Sample &)> &sink)
 {
     // The host's value arrays for this one capacitor (value index 0).
-    DynamicArray<double> voltages(1), previous(1), currents(1), saved(1),
+    hostkit::HostArray<double> voltages(1), previous(1), currents(1), saved(1),
         settings(settings_entries);
     std::vector<char16_t> messages(message_capacity + 1, u'\0');
     uint16_t status = 0;
-    const auto step = HOST_EXPORT(host.module, CalCompo);
-    const size_t reports_at_start = host.channel.reports().size();
+    const auto step = host.module.CalCompo;
+    const size_t reports_at_start = host.channel.count();
 
     Transient transient;
     for (int64_t n = 1; n <= steps && transient.destruction.empty(); ++n) {
@@ -42,7 +42,7 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
         step(mode_checking, components, elements, host.language, 0, 0, currents.variable(),
              saved.variable(), &checked, voltages.variable(), 0, previous.variable(), 0, 0, 0, h,
              0, messages.data(), message_capacity, 0, &status, settings.variable());
-        if (host.channel.reports().size() != reports_at_start) {
+        if (host.channel.count() != reports_at_start) {
             transient.failed = true;
             break;
         }

@@ -25,7 +25,7 @@ std::u16string join_items(const std::vector<std::u16string> &items)
 std::vector<Descriptor> descriptors_of(Host &host, int32_t variant)
 {
     char16_t buffer[value_list_capacity + 1] = {};
-    HOST_EXPORT(host.module, GetValCompo)(buffer, value_list_capacity, variant, host.language);
+    host.module.GetValCompo(buffer, value_list_capacity, variant, host.language);
     const std::vector<std::u16string> fields = items_of(buffer);
     std::vector<Descriptor> descriptors;
     for (size_t i = 0; i + 2 < fields.size(); i += 3) {
@@ -47,7 +47,7 @@ std::vector<std::u16string> descriptor_defaults(Host &host, int32_t variant)
 Catalogue catalogue_of(Host &host)
 {
     char16_t buffer[value_list_capacity + 1] = {};
-    HOST_EXPORT(host.module, GetCompo)(buffer, value_list_capacity, host.language, 0);
+    host.module.GetCompo(buffer, value_list_capacity, host.language, 0);
     Catalogue catalogue;
     for (const std::u16string &piece : items_of(buffer)) {
         if (piece.empty()) continue;
@@ -63,7 +63,7 @@ std::u16string check_value_list(Host &host, int32_t variant, std::u16string_view
 {
     std::vector<char16_t> buffer(value_list_capacity + 1, u'\0');
     list.copy(buffer.data(), std::min<size_t>(list.size(), value_list_capacity));
-    HOST_EXPORT(host.module, CtlValCompo)(buffer.data(), value_list_capacity, variant,
+    host.module.CtlValCompo(buffer.data(), value_list_capacity, variant,
                                           host.language);
     return buffer.data();
 }

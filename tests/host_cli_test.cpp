@@ -6,6 +6,10 @@
 // texts check the whole way from the typed character to the output bytes.
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -263,5 +267,40 @@ TEST_P(HostCommandLine, StatusAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostCommandLine, testing::ValuesIn(rows),
                          [](const testing::TestParamInfo<Row> &info) { return info.param.name; });
+
+// The pixels of a PNG file whose alpha is 0, and all its pixels.
+std::pair<int, int> clear_pixels(const fs::path &png)
+{
+    int width = 0, height = 0, channels = 0;
+    unsigned char *rgba = stbi_load(png.string().c_str(), &width, &height, &channels, 4);
+    if (rgba == nullptr) return {-1, 0};
+    int clear = 0;
+    for (int i = 0; i < width * height; ++i) {
+        if (rgba[4 * i + 3] == 0) {
+            // Only the magenta background is made transparent.
+            EXPECT_EQ(rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2], 0xFF00FF);
+            ++clear;
+        }
+    }
+    stbi_image_free(rgba);
+    return {clear, width * height};
+}
+
+TEST_F(HostCommandLine, PicturesHaveATransparentBackgroundUnlessOpaque)
+{
+    const fs::path transparent = fs::path(scratch) / "transparent";
+    const fs::path opaque = fs::path(scratch) / "opaque";
+    ASSERT_EQ(run_host({"bitmaps", "--out", transparent.string()}).status, 0);
+    ASSERT_EQ(run_host({"bitmaps", "--out", opaque.string(), "--opaque"}).status, 0);
+    // The family's picture has a white background; the variants' have
+    // magenta.
+    EXPECT_EQ(clear_pixels(transparent / "imag1.png").first, 0);
+    for (const char *name : {"imag2.png", "imag3.png", "imag4.png"}) {
+        const auto [clear, all] = clear_pixels(transparent / name);
+        EXPECT_GT(clear, 0) << name;
+        EXPECT_LT(clear, all) << name;
+        EXPECT_EQ(clear_pixels(opaque / name).first, 0) << name;
+    }
+}
 
 } // namespace
