@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "host.h"
 #include "output_folder.h"
 #include "picture_png.h"
@@ -14,18 +12,11 @@ namespace {
 
 constexpr int picture_count = 4; // the family and its three variants
 
-struct {
-    std::string out = ".";
-    bool opaque = false;
-} options;
+PictureOptions options;
 
 void define(CLI::App &command)
 {
-    command.add_option("--out", options.out, "the folder for imag1.png ... imag4.png")
-        ->type_name("DIR")
-        ->capture_default_str();
-    command.add_flag("--opaque", options.opaque,
-                     "keep the magenta background instead of making it transparent");
+    add_picture_options(command, options, "the folder for imag1.png ... imag4.png");
 }
 
 int bitmaps(Host &host)
@@ -33,14 +24,13 @@ int bitmaps(Host &host)
     const auto folder = output_folder(options.out);
     const auto image = host.module.ImagCompo;
     const auto release = host.module.SupImage;
-    const Background background = options.opaque ? Background::opaque : Background::transparent;
     for (int index = 0; index < picture_count; ++index) {
         const std::string path = file_in(folder, "imag" + std::to_string(index + 1) + ".png");
         dovrel_bitmap bitmap = nullptr;
         image(index, &bitmap, 0);
         // Released on every way out, a failed write included.
         const std::unique_ptr<dovrel_bitmap, decltype(release)> held(&bitmap, release);
-        write_picture_png(bitmap, path, background);
+        write_picture_png(bitmap, path, options.background());
         std::printf("%s\n", path.c_str());
     }
     return 0;

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "host.h"
 #include "hostkit/host_array.h"
 #include "identity.h"
@@ -21,18 +19,11 @@
 namespace host {
 namespace {
 
-struct {
-    std::string out = ".";
-    bool opaque = false;
-} options;
+PictureOptions options;
 
 void define(CLI::App &command)
 {
-    command.add_option("--out", options.out, "the folder for the pictures")
-        ->type_name("DIR")
-        ->capture_default_str();
-    command.add_flag("--opaque", options.opaque,
-                     "keep the pictures' magenta background instead of making it transparent");
+    add_picture_options(command, options, "the folder for the pictures");
 }
 
 void heading(int number, const char *title) { std::printf("\n== %d. %s\n", number, title); }
@@ -243,8 +234,7 @@ void variable_control(Host &host)
 
 int demo(Host &host)
 {
-    Bitmaps bitmaps{output_folder(options.out),
-                    options.opaque ? Background::opaque : Background::transparent, {}};
+    Bitmaps bitmaps{output_folder(options.out), options.background(), {}};
 
     registration_and_identity(host);
     catalogue(host);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "host.h"
 #include "hostkit/bitmap_pixels.h"
 #include "output_file.h"
@@ -53,6 +55,13 @@ void write_picture_png(dovrel_bitmap bitmap, const std::string &path, Background
         &file, width, height, 4, scaled_rgba(*pixels, background).data(), width * 4);
     if (encoded == 0) throw Failure("cannot encode the picture for " + path);
     file.close();
+}
+
+void add_picture_options(CLI::App &command, PictureOptions &options, const std::string &out_help)
+{
+    command.add_option("--out", options.out, out_help)->type_name("DIR")->capture_default_str();
+    command.add_flag("--opaque", options.opaque,
+                     "keep the magenta background instead of making it transparent");
 }
 
 } // namespace host

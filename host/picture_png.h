@@ -18,3 +18,20 @@ enum class Background { transparent, opaque };
 void write_picture_png(dovrel_bitmap bitmap, const std::string &path, Background background);
 
 } // namespace host
+
+namespace CLI {
+class App;
+}
+
+namespace host {
+
+// The options of a command that writes pictures: the folder, and whether
+// the background stays opaque.
+struct PictureOptions {
+    std::string out = ".";
+    bool opaque = false;
+    Background background() const { return opaque ? Background::opaque : Background::transparent; }
+};
+void add_picture_options(CLI::App &command, PictureOptions &options, const std::string &out_help);
+
+} // namespace host
