@@ -113,6 +113,7 @@ struct Panel {
     std::string title;
     std::string colour;
     const PlotTrace::Extremes PlotTrace::Slot::*curve;
+    std::optional<double> at_zero; // the curve's known value at t = 0
 
     double y(double value) const
     {
@@ -149,6 +150,7 @@ void draw_panel(std::ostringstream &svg, const Panel &panel, const Axis &time,
     // its last value.
     svg << "<polyline fill='none' stroke='" << panel.colour
         << "' stroke-width='2' stroke-linejoin='round' points='";
+    if (panel.at_zero) svg << x(0) << "," << panel.y(*panel.at_zero) << " ";
     for (const PlotTrace::Slot &slot : trace.slots()) {
         const PlotTrace::Extremes &e = slot.*panel.curve;
         const bool low_first = e.low_time <= e.high_time;
@@ -160,6 +162,12 @@ void draw_panel(std::ostringstream &svg, const Panel &panel, const Axis &time,
         for (const auto &point : points) svg << x(point[0]) << "," << panel.y(point[1]) << " ";
     }
     svg << "'/>\n";
+    // A run of one step is a single point, which a line does not show.
+    if (trace.slots().size() == 1) {
+        const PlotTrace::Slot &slot = trace.slots().front();
+        svg << "<circle cx='" << x(slot.last_time) << "' cy='" << panel.y((slot.*panel.curve).last)
+            << "' r='4' fill='" << panel.colour << "'/>\n";
+    }
 }
 
 // A dashed horizontal line across a panel with its label at the left,
@@ -201,10 +209,12 @@ std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks)
     if (marks.destruction_time) t_end = std::max(t_end, *marks.destruction_time);
 
     const Axis time(0, t_end, "s");
+    // The capacitor starts uncharged; its current is known only from the
+    // first step on.
     const Panel voltage{top, Axis(v_low, v_high, "V"), "voltage", "#1f5fbf",
-                        &PlotTrace::Slot::voltage};
+                        &PlotTrace::Slot::voltage, 0.0};
     const Panel current{top + panel_height + gap, Axis(i_low, i_high, "A"), "current", "#c0392b",
-                        &PlotTrace::Slot::current};
+                        &PlotTrace::Slot::current, std::nullopt};
     const double height = top + 2 * panel_height + gap + 50;
 
     std::ostringstream svg;
