@@ -8,6 +8,13 @@ add_dependencies(host_cli_tests dovrel-host dovrel unitconv)
 add_test(NAME host_cli_tests COMMAND host_cli_tests --gtest_brief=1)
 set_tests_properties(host_cli_tests PROPERTIES TIMEOUT 600)
 
+# The plot on its own: SI labels, the bounded trace, axes and marks.
+add_executable(host_plot_tests host_plot_test.cpp ${PROJECT_SOURCE_DIR}/host/svg_plot.cpp
+               ${PROJECT_SOURCE_DIR}/host/si_text.cpp)
+target_include_directories(host_plot_tests PRIVATE ${PROJECT_SOURCE_DIR}/host)
+target_link_libraries(host_plot_tests PRIVATE hostkit GTest::gtest_main)
+add_test(NAME host_plot_tests COMMAND host_plot_tests --gtest_brief=1)
+
 # The demo tells the whole story, ending with the destruction text in the
 # chosen language.
 foreach(case "9;Capacitor Cap1 was destroyed \\(V\\) 5\\.00e1;"
@@ -46,7 +53,7 @@ endif()
 
 if(WIN32)
   # Parallel Wine processes can stall the wineserver.
-  set_tests_properties(host_cli_tests demo_story_language_9 demo_story_language_12
+  set_tests_properties(host_cli_tests host_plot_tests demo_story_language_9 demo_story_language_12
                        demo_story_language_17 simulate_charges_without_limit
                        simulate_destroyed_by_over_voltage PROPERTIES RUN_SERIAL TRUE)
 endif()
