@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include <cstdlib>
+
 #include <io.h>
 #include <windows.h>
 
@@ -7,12 +9,19 @@
 
 namespace host::platform {
 
+namespace {
+UINT console_code_page = 0;
+}
+
 void prepare_console()
 {
     // Our texts are UTF-8 bytes; a console shows them as such only with
-    // its output code page set so. A file or pipe receives the bytes as
-    // they are.
+    // its output code page set so, which is given back at exit. A file or
+    // pipe receives the bytes as they are.
+    console_code_page = GetConsoleOutputCP();
+    if (console_code_page == 0 || console_code_page == CP_UTF8) return;
     SetConsoleOutputCP(CP_UTF8);
+    std::atexit([] { SetConsoleOutputCP(console_code_page); });
 }
 
 bool is_terminal(std::FILE *stream)
