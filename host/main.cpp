@@ -75,15 +75,18 @@ struct Choice {
 int run_command(const Command &command, const Choice &choice)
 {
     const hostkit::Library module_library(choice.module_path);
-    if (!module_library.loaded())
-        throw Failure("cannot load the module " + choice.module_path + ": " +
-                      module_library.error());
+    if (!module_library.loaded()) {
+        const std::string reason = platform::load_failure_reason(module_library.error());
+        throw Failure("cannot load the module " + choice.module_path + ": " + reason);
+    }
     hostkit::ModuleExports module;
     if (const auto missing = module.resolve(module_library); !missing.empty())
         throw Failure("the module " + choice.module_path + " is not usable: " +
                       hostkit::describe_missing(missing));
 
     const hostkit::Library unitconv(choice.unitconv_path);
+    const std::string unitconv_error =
+        unitconv.loaded() ? "" : platform::load_failure_reason(unitconv.error());
     hostkit::ConversionExports conversion;
     if (unitconv.loaded()) {
         if (const auto missing = conversion.resolve(unitconv);
@@ -92,7 +95,7 @@ int run_command(const Command &command, const Choice &choice)
                           " is not usable: " + hostkit::describe_missing(missing));
     } else if (command.needs_conversion) {
         throw Failure("cannot load the conversion library " + choice.unitconv_path + ": " +
-                      unitconv.error());
+                      unitconv_error);
     }
 
     // The module table lists the conversion library when it is loaded.
