@@ -12,6 +12,7 @@
 #include "module_codes.h"
 #include "output_folder.h"
 #include "picture_png.h"
+#include "si_text.h"
 #include "transient.h"
 #include "value_list.h"
 #include "value_report.h"
@@ -138,6 +139,8 @@ std::u16string edit_values(Host &host)
         checked = check_value_list(host, polarized, edit.typed);
         std::printf("  typed %s -> %s (%s)\n", padded(utf8(edit.typed), 14).c_str(),
                     padded(utf8(checked), 14).c_str(), edit.why);
+        print_item_report(report_items(host, polarized, items_of(edit.typed), items_of(checked)),
+                          "    ");
     }
     return checked;
 }
@@ -165,8 +168,9 @@ void simulate(Host &host, hostkit::HostArray<dovrel_component> &components,
     const double capacitance = elements[0].ElemValues[0];
     const double max_voltage = elements[0].ElemValues[1];
     const double rc = circuit.resistance * capacitance;
-    std::printf("\n== 8. A transient (CalCompo at every step): %g V through %g ohm, RC = %g s\n",
-                circuit.source, circuit.resistance, rc);
+    std::printf("\n== 8. A transient (CalCompo at every step): %s through %s, RC = %s\n",
+                si_text(circuit.source, "V").c_str(), si_text(circuit.resistance, "Ω").c_str(),
+                si_text(rc, "s").c_str());
     // A short run: its samples are kept, to show a few of them.
     std::vector<Sample> samples;
     const Transient transient =

@@ -44,7 +44,7 @@ void define(CLI::App &command)
     const auto add = [&](const char *name, std::string &value, const char *type,
                          const char *help) { command.add_option(name, value, help)->type_name(type); };
     add("--capacitance", options.capacitance, "VALUE",
-        "capacitance in farads, checked by the module (default: its default, 10µ)");
+        "capacitance in farads, checked by the module (default 10µ)");
     add("--max-voltage", options.max_voltage, "VALUE",
         "voltage limit in volts, checked by the module; 0 no limit (default 0)");
     add("--series", options.series, "NAME", "E-series of the capacitance (default E24)");
