@@ -73,14 +73,17 @@ constexpr double plot_width = width - left - right;
 static_assert(plot_width == plot_columns);
 
 // An axis from `low` to `high` on 1-2-5 steps, at least four intervals,
-// both ends on a tick; labels with one SI prefix for the whole axis.
+// both ends on a tick; labels with one SI prefix for the whole axis. With
+// `headroom` a value at an end keeps a step's room from the frame, so that
+// a line there (the source voltage, a peak) stays visible.
 struct Axis {
     double low, high, step;
     int power;    // of the labels' prefix
     int decimals; // of the labels' numbers
     std::string unit;
 
-    Axis(double from, double to, std::string unit_name) : unit(std::move(unit_name))
+    Axis(double from, double to, std::string unit_name, bool headroom = false)
+        : unit(std::move(unit_name))
     {
         if (!(to > from)) to = from + (from == 0 ? 1 : std::fabs(from));
         const double raw = (to - from) / 4;
@@ -89,6 +92,8 @@ struct Axis {
         step = (mantissa >= 5 ? 5 : mantissa >= 2 ? 2 : 1) * decade;
         low = std::floor(from / step + 1e-9) * step;
         high = std::ceil(to / step - 1e-9) * step;
+        if (headroom && high - to < step / 4) high += step;
+        if (headroom && from < 0 && from - low < step / 4) low -= step;
         power = si_power(std::max(std::fabs(low), std::fabs(high)));
         const double scaled_step = step / std::pow(10.0, power);
         decimals = std::max(0, static_cast<int>(-std::floor(std::log10(scaled_step) + 1e-9)));
@@ -211,9 +216,10 @@ std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks)
     const Axis time(0, t_end, "s");
     // The capacitor starts uncharged; its current is known only from the
     // first step on.
-    const Panel voltage{top, Axis(v_low, v_high, "V"), "voltage", "#1f5fbf",
+    const Panel voltage{top, Axis(v_low, v_high, "V", true), "voltage", "#1f5fbf",
                         &PlotTrace::Slot::voltage, 0.0};
-    const Panel current{top + panel_height + gap, Axis(i_low, i_high, "A"), "current", "#c0392b",
+    const Panel current{top + panel_height + gap, Axis(i_low, i_high, "A", true), "current",
+                        "#c0392b",
                         &PlotTrace::Slot::current, std::nullopt};
     const double height = top + 2 * panel_height + gap + 50;
 

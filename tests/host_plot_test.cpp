@@ -105,7 +105,7 @@ TEST(SvgPlot, AxesMarksAndTitleAsAnEngineerReadsThem)
     EXPECT_NE(svg.find(">destroyed at 15.5 ms</text>"), std::string::npos);
 }
 
-TEST(SvgPlot, TitleWithoutLimit)
+TEST(SvgPlot, WithoutLimitAndWithRoomAboveTheSource)
 {
     PlotTrace trace;
     trace.add(sample(1, 0.1, 0.01));
@@ -114,6 +114,9 @@ TEST(SvgPlot, TitleWithoutLimit)
               std::string::npos);
     EXPECT_EQ(svg.find("limit 0"), std::string::npos);
     EXPECT_EQ(svg.find("destroyed"), std::string::npos);
+    // The source's 10 V would lie on the frame: the scale goes a step
+    // higher.
+    EXPECT_EQ(labels(svg, "V").back(), "12 V");
 }
 
 } // namespace
