@@ -225,7 +225,9 @@ struct catcher {
     void *resume[5]; /* __builtin_setjmp buffer */
     volatile uint32_t code;
 };
-static __thread struct catcher *current_catcher;
+/* The calling thread's catcher, in a slot of the system's thread-local
+   storage (GCC's __thread would need the winpthread DLL). */
+static DWORD catcher_slot = TLS_OUT_OF_INDEXES;
 
 static void resume_after_failure(struct catcher *catcher)
 {
@@ -234,7 +236,7 @@ static void resume_after_failure(struct catcher *catcher)
 
 static LONG CALLBACK on_exception(EXCEPTION_POINTERS *exception)
 {
-    struct catcher *catcher = current_catcher;
+    struct catcher *catcher = (struct catcher *)TlsGetValue(catcher_slot);
     CONTEXT *context = exception->ContextRecord;
     const uint32_t code = (uint32_t)exception->ExceptionRecord->ExceptionCode;
     if (catcher == NULL || !is_module_failure(code)) return EXCEPTION_CONTINUE_SEARCH;
@@ -249,15 +251,19 @@ static LONG CALLBACK on_exception(EXCEPTION_POINTERS *exception)
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-static void install_failure_catcher(void) { AddVectoredExceptionHandler(1, on_exception); }
+static void install_failure_catcher(void)
+{
+    catcher_slot = TlsAlloc();
+    AddVectoredExceptionHandler(1, on_exception);
+}
 
 static uint32_t call_catching(guarded_call call, void *argument)
 {
     struct catcher catcher;
     catcher.code = 0;
-    current_catcher = &catcher;
+    TlsSetValue(catcher_slot, &catcher);
     if (__builtin_setjmp(catcher.resume) == 0) call(argument);
-    current_catcher = NULL;
+    TlsSetValue(catcher_slot, NULL);
     return catcher.code;
 }
 
