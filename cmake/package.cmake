@@ -58,6 +58,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/host.c DESTINATION ${DOVREL_DOC_DIR
 set(CPACK_PACKAGE_NAME Dovrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Dovrel)
+set(CPACK_STRIP_FILES ON) # the kit without debugging information
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)

@@ -281,7 +281,11 @@ static void on_failure(uint32_t code, void *context)
 {
     struct catcher *catcher = current_catcher;
     (void)context;
-    if (catcher == NULL) return; /* not ours: the module's default follows */
+    if (catcher == NULL) {
+        /* A failure outside a guarded call: a fault of this host. */
+        fprintf(stderr, "unguarded failure %08lX\n", (unsigned long)code);
+        abort();
+    }
     catcher->code = code;
     siglongjmp(catcher->resume, 1);
 }

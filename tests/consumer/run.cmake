@@ -11,6 +11,16 @@ endfunction()
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+# What the consumer project below does not use.
+set(expected share/doc/dovrel/host-guide.md)
+if(NOT NATIVE)
+  list(APPEND expected lib/Dovrel.lib lib/unitconv.lib)
+endif()
+foreach(file ${expected})
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
 
 set(configure -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix} -DDovrel_DIR=${prefix}/lib/cmake/Dovrel
