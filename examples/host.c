@@ -200,8 +200,11 @@ static int is_module_failure(uint32_t code)
 }
 #endif
 
-#if defined(_MSC_VER)
-/* MSVC and clang-cl: structured exception handling in the language. */
+#if defined(_MSC_VER) || defined(HOST_USE_TRY)
+/* MSVC and clang-cl, or clang for mingw-w64 with -fms-extensions and
+   HOST_USE_TRY defined: structured exception handling in the language.
+   The code is read in the filter; in the handler block the mingw-w64
+   headers give 0. */
 static uint32_t call_catching(guarded_call call, void *argument)
 {
     uint32_t code = 0;
