@@ -27,3 +27,9 @@ add_test(NAME consumer_project
           -DNATIVE=$<NOT:$<BOOL:${WIN32}>>
           -P ${CMAKE_CURRENT_LIST_DIR}/consumer/run.cmake)
 set_tests_properties(consumer_project PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+
+# The loader compiles as plain C99 without a warning.
+add_library(loader_c99_check OBJECT ${CMAKE_CURRENT_LIST_DIR}/loader_c99.c)
+target_link_libraries(loader_c99_check PRIVATE dovrel_headers)
+target_compile_options(loader_c99_check PRIVATE -std=c99 -pedantic -Werror)
+set_target_properties(loader_c99_check PROPERTIES C_STANDARD 99 C_EXTENSIONS OFF)

@@ -175,6 +175,28 @@ static inline void dovrel_unload(dovrel_api *api)
     memset(api, 0, sizeof *api);
 }
 
+/* An export and the member of dovrel_api that receives it. */
+typedef struct dovrel_loader_slot {
+    const char *name;
+    size_t offset;
+} dovrel_loader_slot;
+
+/* Finds every export of the list in `library`; on the first one missing
+   unloads everything, names it and returns 0. */
+static inline int dovrel_loader_resolve(dovrel_api *api, void *library,
+                                        const dovrel_loader_slot *slots, size_t count)
+{
+    size_t i;
+    for (i = 0; i < count; ++i) {
+        if (!dovrel_loader_find(library, slots[i].name, (char *)api + slots[i].offset)) {
+            dovrel_unload(api);
+            dovrel_loader_note(api, slots[i].name);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 /* Loads the module from `module_path` (null: DOVREL_MODULE_FILE) and the
    conversion library from `unitconv_path` (null: DOVREL_UNITCONV_FILE in
    the module's folder, or found as the module was when the path has no
@@ -184,10 +206,7 @@ static inline int dovrel_load_with(const char *module_path, const char *unitconv
                                    dovrel_api *api)
 {
 #define DOVREL_LOADER_SLOT(name) {#name, offsetof(dovrel_api, name)}
-    static const struct {
-        const char *name;
-        size_t offset;
-    } module_exports[] = {
+    static const dovrel_loader_slot module_exports[] = {
         DOVREL_LOADER_SLOT(PElectro),    DOVREL_LOADER_SLOT(Identity),
         DOVREL_LOADER_SLOT(GetCompo),    DOVREL_LOADER_SLOT(GetValCompo),
         DOVREL_LOADER_SLOT(GetTypOp),    DOVREL_LOADER_SLOT(RInCompo),
@@ -198,11 +217,11 @@ static inline int dovrel_load_with(const char *module_path, const char *unitconv
         DOVREL_LOADER_SLOT(PrintCompo),  DOVREL_LOADER_SLOT(TypeCompoVisual),
         DOVREL_LOADER_SLOT(InitParCompo), DOVREL_LOADER_SLOT(CalCompo),
         DOVREL_LOADER_SLOT(CalOpera),
-    },
-      unitconv_exports[] = {
-          DOVREL_LOADER_SLOT(StrVixToFloat),
-          DOVREL_LOADER_SLOT(StrToStrVix),
-      };
+    };
+    static const dovrel_loader_slot unitconv_exports[] = {
+        DOVREL_LOADER_SLOT(StrVixToFloat),
+        DOVREL_LOADER_SLOT(StrToStrVix),
+    };
 #undef DOVREL_LOADER_SLOT
     char unitconv_file[DOVREL_LOADER_NAME_UNITS];
     size_t i;
@@ -234,22 +253,11 @@ static inline int dovrel_load_with(const char *module_path, const char *unitconv
         dovrel_loader_note(api, unitconv_path);
         return DOVREL_LOAD_NO_UNITCONV;
     }
-    for (i = 0; i < sizeof module_exports / sizeof module_exports[0]; ++i) {
-        if (!dovrel_loader_find(api->module, module_exports[i].name,
-                                (char *)api + module_exports[i].offset)) {
-            dovrel_unload(api);
-            dovrel_loader_note(api, module_exports[i].name);
-            return DOVREL_LOAD_MISSING_EXPORT;
-        }
-    }
-    for (i = 0; i < sizeof unitconv_exports / sizeof unitconv_exports[0]; ++i) {
-        if (!dovrel_loader_find(api->unitconv, unitconv_exports[i].name,
-                                (char *)api + unitconv_exports[i].offset)) {
-            dovrel_unload(api);
-            dovrel_loader_note(api, unitconv_exports[i].name);
-            return DOVREL_LOAD_MISSING_EXPORT;
-        }
-    }
+    if (!dovrel_loader_resolve(api, api->module, module_exports,
+                               sizeof module_exports / sizeof module_exports[0]) ||
+        !dovrel_loader_resolve(api, api->unitconv, unitconv_exports,
+                               sizeof unitconv_exports / sizeof unitconv_exports[0]))
+        return DOVREL_LOAD_MISSING_EXPORT;
 #ifndef _WIN32
     dovrel_loader_find(api->module, "dovrel_set_failure_handler", &api->set_failure_handler);
 #endif
