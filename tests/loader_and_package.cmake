@@ -16,15 +16,22 @@ endif()
 
 # Installs this build into a scratch prefix, then builds and runs the
 # consumer project against it with find_package, with the same compiler
-# and toolchain; natively also a program built from pkg-config's flags.
+# and toolchain; natively also a program built from pkg-config's flags, on
+# Windows one linked the MSVC way with the Microsoft-format import libraries.
 set(consumer_work ${CMAKE_BINARY_DIR}/consumer-test)
+set(msvc_tools)
+if(WIN32)
+  find_program(DOVREL_CLANG clang REQUIRED)
+  find_program(DOVREL_LLD_LINK lld-link REQUIRED)
+  set(msvc_tools -DCLANG=${DOVREL_CLANG} -DLLD_LINK=${DOVREL_LLD_LINK})
+endif()
 add_test(NAME consumer_project
   COMMAND ${CMAKE_COMMAND}
           -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/consumer
           -DWORK_DIR=${consumer_work} -DGENERATOR=${CMAKE_GENERATOR}
           -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE} -DC_COMPILER=${CMAKE_C_COMPILER}
           "-DC_FLAGS=${CMAKE_C_FLAGS}" "-DLINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
-          -DNATIVE=$<NOT:$<BOOL:${WIN32}>>
+          -DNATIVE=$<NOT:$<BOOL:${WIN32}>> ${msvc_tools}
           -P ${CMAKE_CURRENT_LIST_DIR}/consumer/run.cmake)
 set_tests_properties(consumer_project PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 

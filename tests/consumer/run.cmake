@@ -1,5 +1,6 @@
 # The consumer-project test: cmake -P run.cmake with BUILD_DIR, SOURCE_DIR,
-# WORK_DIR, GENERATOR, TOOLCHAIN, C_COMPILER, C_FLAGS, LINKER_FLAGS, NATIVE.
+# WORK_DIR, GENERATOR, TOOLCHAIN, C_COMPILER, C_FLAGS, LINKER_FLAGS, NATIVE,
+# and for Windows CLANG and LLD_LINK.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -11,16 +12,9 @@ endfunction()
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-# What the consumer project below does not use.
-set(expected share/doc/dovrel/host-guide.md)
-if(NOT NATIVE)
-  list(APPEND expected lib/Dovrel.lib lib/unitconv.lib)
+if(NOT EXISTS ${prefix}/share/doc/dovrel/host-guide.md)
+  message(FATAL_ERROR "the host guide is not installed")
 endif()
-foreach(file ${expected})
-  if(NOT EXISTS ${prefix}/${file})
-    message(FATAL_ERROR "not installed: ${file}")
-  endif()
-endforeach()
 
 set(configure -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix} -DDovrel_DIR=${prefix}/lib/cmake/Dovrel
@@ -33,6 +27,15 @@ endif()
 run(${CMAKE_COMMAND} ${configure})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${CMAKE_CTEST_COMMAND} --test-dir ${WORK_DIR}/build --output-on-failure)
+
+if(NOT NATIVE)
+  # The MSVC import libraries, with the MSVC target's compiler and linker.
+  run(${CLANG} --target=x86_64-pc-windows-msvc -O2 -c ${SOURCE_DIR}/msvc_linked.c
+      -o ${WORK_DIR}/msvc_linked.obj)
+  run(${LLD_LINK} /nologo /nodefaultlib /entry:entry /subsystem:console ${WORK_DIR}/msvc_linked.obj
+      ${prefix}/lib/Dovrel.lib ${prefix}/lib/unitconv.lib /out:${WORK_DIR}/build/msvc_linked.exe)
+  run(wine ${WORK_DIR}/build/msvc_linked.exe)
+endif()
 
 if(NATIVE)
   # The same linked program from pkg-config's flags alone.
