@@ -14,29 +14,30 @@ if(WIN32)
   set_tests_properties(loader_tests PROPERTIES RUN_SERIAL TRUE)
 endif()
 
-# Installs this build into a scratch prefix, then builds and runs the
-# consumer project against it with find_package, with the same compiler
-# and toolchain; natively also a program built from pkg-config's flags, on
-# Windows one linked the MSVC way with the Microsoft-format import libraries.
-set(consumer_work ${CMAKE_BINARY_DIR}/consumer-test)
-set(msvc_tools)
-if(WIN32)
-  find_program(DOVREL_CLANG clang REQUIRED)
-  find_program(DOVREL_LLD_LINK lld-link REQUIRED)
-  set(msvc_tools -DCLANG=${DOVREL_CLANG} -DLLD_LINK=${DOVREL_LLD_LINK})
-endif()
-add_test(NAME consumer_project
-  COMMAND ${CMAKE_COMMAND}
-          -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/consumer
-          -DWORK_DIR=${consumer_work} -DGENERATOR=${CMAKE_GENERATOR}
-          -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE} -DC_COMPILER=${CMAKE_C_COMPILER}
-          "-DC_FLAGS=${CMAKE_C_FLAGS}" "-DLINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
-          -DNATIVE=$<NOT:$<BOOL:${WIN32}>> ${msvc_tools}
-          -P ${CMAKE_CURRENT_LIST_DIR}/consumer/run.cmake)
-set_tests_properties(consumer_project PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
-
 # The loader compiles as plain C99 without a warning.
 add_library(loader_c99_check OBJECT ${CMAKE_CURRENT_LIST_DIR}/loader_c99.c)
 target_link_libraries(loader_c99_check PRIVATE dovrel_headers)
 target_compile_options(loader_c99_check PRIVATE -std=c99 -pedantic -Werror)
 set_target_properties(loader_c99_check PROPERTIES C_STANDARD 99 C_EXTENSIONS OFF)
+
+# Installs this build into a scratch prefix, then builds and runs the
+# consumer project against it with find_package, with the same compiler
+# and toolchain; natively also a program built from pkg-config's flags, on
+# Windows one linked the MSVC way with the Microsoft-format import libraries.
+# The sanitizer builds are not what gets installed: they skip it.
+if(NOT CMAKE_C_FLAGS MATCHES "-fsanitize")
+  set(msvc_tools)
+  if(WIN32)
+    find_program(DOVREL_CLANG clang REQUIRED)
+    find_program(DOVREL_LLD_LINK lld-link REQUIRED)
+    set(msvc_tools -DCLANG=${DOVREL_CLANG} -DLLD_LINK=${DOVREL_LLD_LINK})
+  endif()
+  add_test(NAME consumer_project
+    COMMAND ${CMAKE_COMMAND}
+            -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/consumer
+            -DWORK_DIR=${CMAKE_BINARY_DIR}/consumer-test -DGENERATOR=${CMAKE_GENERATOR}
+            -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE} -DC_COMPILER=${CMAKE_C_COMPILER}
+            -DNATIVE=$<NOT:$<BOOL:${WIN32}>> ${msvc_tools}
+            -P ${CMAKE_CURRENT_LIST_DIR}/consumer/run.cmake)
+  set_tests_properties(consumer_project PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+endif()

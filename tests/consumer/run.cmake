@@ -1,5 +1,5 @@
 # The consumer-project test: cmake -P run.cmake with BUILD_DIR, SOURCE_DIR,
-# WORK_DIR, GENERATOR, TOOLCHAIN, C_COMPILER, C_FLAGS, LINKER_FLAGS, NATIVE,
+# WORK_DIR, GENERATOR, TOOLCHAIN, C_COMPILER, NATIVE,
 # and for Windows CLANG and LLD_LINK.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
@@ -17,8 +17,7 @@ if(NOT EXISTS ${prefix}/share/doc/dovrel/host-guide.md)
 endif()
 
 set(configure -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix} -DDovrel_DIR=${prefix}/lib/cmake/Dovrel
-    -DCMAKE_C_FLAGS=${C_FLAGS} -DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS})
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix} -DDovrel_DIR=${prefix}/lib/cmake/Dovrel)
 if(TOOLCHAIN)
   list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
 else()
@@ -47,7 +46,6 @@ if(NATIVE)
   endif()
   message(STATUS "pkg-config --cflags --libs dovrel: ${flags}")
   separate_arguments(flags UNIX_COMMAND "${flags}")
-  separate_arguments(c_flags UNIX_COMMAND "${C_FLAGS} ${LINKER_FLAGS}")
-  run(${C_COMPILER} ${c_flags} ${SOURCE_DIR}/linked.c ${flags} -o ${WORK_DIR}/linked-pkg-config)
+  run(${C_COMPILER} ${SOURCE_DIR}/linked.c ${flags} -o ${WORK_DIR}/linked-pkg-config)
   run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib ${WORK_DIR}/linked-pkg-config)
 endif()
