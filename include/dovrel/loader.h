@@ -125,7 +125,11 @@ static inline void *dovrel_loader_open(const char *path)
 {
 #ifdef _WIN32
     wchar_t wide[DOVREL_LOADER_NAME_UNITS];
+    int i;
     if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, DOVREL_LOADER_NAME_UNITS) == 0) return NULL;
+    /* LoadLibraryW wants backslashes in a path. */
+    for (i = 0; wide[i] != 0; ++i)
+        if (wide[i] == L'/') wide[i] = L'\\';
     return (void *)LoadLibraryW(wide);
 #else
     return dlopen(path, RTLD_NOW | RTLD_LOCAL);
