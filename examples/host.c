@@ -216,7 +216,7 @@ static uint32_t call_catching(guarded_call call, void *argument)
     }
     return code;
 }
-static void install_failure_catcher(void) {}
+static int install_failure_catcher(void) { return 1; }
 
 #elif defined(_WIN32)
 /* mingw-w64 GCC has no __try. A vectored handler sees the failure first;
@@ -254,10 +254,10 @@ static LONG CALLBACK on_exception(EXCEPTION_POINTERS *exception)
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-static void install_failure_catcher(void)
+static int install_failure_catcher(void)
 {
     catcher_slot = TlsAlloc();
-    AddVectoredExceptionHandler(1, on_exception);
+    return catcher_slot != TLS_OUT_OF_INDEXES && AddVectoredExceptionHandler(1, on_exception) != NULL;
 }
 
 static uint32_t call_catching(guarded_call call, void *argument)
@@ -293,13 +293,11 @@ static void on_failure(uint32_t code, void *context)
     siglongjmp(catcher->resume, 1);
 }
 
-static void install_failure_catcher(void)
+static int install_failure_catcher(void)
 {
-    if (api.set_failure_handler == NULL) {
-        puts("  this module has no failure handler: a failure would end the program");
-        return;
-    }
+    if (api.set_failure_handler == NULL) return 0; /* a failure would end the program */
     api.set_failure_handler(on_failure, NULL);
+    return 1;
 }
 
 static uint32_t call_catching(guarded_call call, void *argument)
@@ -521,7 +519,10 @@ static void failure_and_on(void)
     uint32_t code;
     dovrel_char text[TEXT_CAPACITY + 1];
     heading("A range failure, caught, and a normal call after it");
-    install_failure_catcher();
+    if (!install_failure_catcher()) {
+        expect(0, "a way to catch failures");
+        return;
+    }
     code = call_catching(step_past_the_end, NULL);
     printf("  CalCompo for element 2 of 2: failure %08lX\n", (unsigned long)code);
     expect(code == DOVREL_FAILURE_RANGE, "a range failure");
