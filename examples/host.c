@@ -22,11 +22,8 @@
 #include <setjmp.h>
 #endif
 
-/* Values of the interface, as the host guide lists them. */
-enum { VARIANT_POLARIZED = 1 };
-enum { KIND_POLARIZED = 1 };
-enum { MODE_TRANSIENT = 2, MODE_CHECKING = 5 };
-enum { SETTINGS_ENTRIES = 20 };  /* CalCompo reads entry 19 */
+/* Sizes this host chooses for its arrays and buffers. */
+enum { SETTINGS_ENTRIES = DOVREL_SETTINGS_RESISTANCE_ENTRY + 1 }; /* CalCompo reads entry 19 */
 enum { TEXT_CAPACITY = 200 };    /* characters; buffers hold one unit more */
 enum { MESSAGE_CAPACITY = 1000 };
 
@@ -360,7 +357,7 @@ static void descriptors(dovrel_char *defaults)
     size_t name_length, typed_length, unit_length, n = 0;
     unsigned slot = 0;
     heading("Parameter descriptors of the polarized capacitor (GetValCompo)");
-    api.GetValCompo(text, TEXT_CAPACITY, VARIANT_POLARIZED, language);
+    api.GetValCompo(text, TEXT_CAPACITY, DOVREL_VARIANT_POLARIZED, language);
     /* Three items per parameter: name; type letters and default; unit. */
     while ((name = next_item(&rest, &name_length)) != NULL &&
            (typed = next_item(&rest, &typed_length)) != NULL &&
@@ -385,7 +382,7 @@ static void check_values(dovrel_char *list)
     heading("Checking a typed value list (CtlValCompo)");
     to_units("4.8µ;50;E12;", list, TEXT_CAPACITY + 1);
     printf("  typed   %s\n", utf8(list));
-    api.CtlValCompo(list, TEXT_CAPACITY, VARIANT_POLARIZED, language);
+    api.CtlValCompo(list, TEXT_CAPACITY, DOVREL_VARIANT_POLARIZED, language);
     /* 4.8µ rounds to 4.7µ in E12; the texts come back normalised. */
     printf("  checked %s\n", utf8(list));
 }
@@ -399,7 +396,7 @@ static void place(const dovrel_char *values)
     for (index = 0; index < 4; ++index) api.ImagCompo(index, &pictures[index], 0);
     components = (dovrel_component *)array_new(1, sizeof *components);
     components[0].CompoTag = 0x0C0A0001u;
-    components[0].CompoVariant = VARIANT_POLARIZED;
+    components[0].CompoVariant = DOVREL_VARIANT_POLARIZED;
     components[0].CompoNumber = 1;
     expect(api.MakeCompo(0, 0, &components, 0, 0, 0, language) == 1, "MakeCompo gives 1");
     api.DonneCompo(&pictures[4], &components[0], 0);
@@ -428,18 +425,18 @@ static void build_element(void)
            "InitParCompo gives 1");
     printf("  element %u of kind %u: %g F, at most %g V\n", elements[0].ElemNumber,
            elements[0].ElemKind, elements[0].ElemValues[0], elements[0].ElemValues[1]);
-    expect(elements[0].ElemKind == KIND_POLARIZED && counter == 1, "kind 1, counter 1");
+    expect(elements[0].ElemKind == DOVREL_KIND_POLARIZED && counter == 1, "kind 1, counter 1");
 
     /* From values the host converted itself: entry 0 the variant, entry
        k + 1 parameter slot k; the array is passed by value. */
     values = (double *)array_new(3, sizeof *values);
-    values[0] = VARIANT_POLARIZED;
+    values[0] = DOVREL_VARIANT_POLARIZED;
     values[1] = elements[0].ElemValues[0];
     values[2] = elements[0].ElemValues[1];
     element_index = 1;
     api.InitParCompo(0, 0, &element_index, &components, &elements, 0, &counter, 0, language,
                      values, 1);
-    expect(elements[1].ElemKind == KIND_POLARIZED &&
+    expect(elements[1].ElemKind == DOVREL_KIND_POLARIZED &&
                elements[1].ElemValues[0] == elements[0].ElemValues[0] && counter == 2,
            "the same element from host-supplied values");
     expect(array_references(values) == 1, "the values array's reference count unchanged");
@@ -464,10 +461,10 @@ static void transient(void)
         double current = 0, checked = 0;
         /* The solver's next voltage (backward Euler of the RC circuit). */
         voltages[0] = (h * source + rc * previous[0]) / (h + rc);
-        api.CalCompo(MODE_TRANSIENT, &components, &elements, language, 0, 0, &currents, &saved,
+        api.CalCompo(DOVREL_MODE_TRANSIENT, &components, &elements, language, 0, 0, &currents, &saved,
                      &current, &voltages, 0, &previous, 0, 0, 0, h, 0, messages,
                      MESSAGE_CAPACITY, 0, &status, &settings);
-        api.CalCompo(MODE_CHECKING, &components, &elements, language, 0, 0, &currents, &saved,
+        api.CalCompo(DOVREL_MODE_CHECKING, &components, &elements, language, 0, 0, &currents, &saved,
                      &checked, &voltages, 0, &previous, 0, 0, 0, h, 0, messages,
                      MESSAGE_CAPACITY, 0, &status, &settings);
         expect(status == 3, "status word 3 after checking");
@@ -510,7 +507,7 @@ static void step_past_the_end(void *argument)
 {
     double step_result = 0;
     (void)argument;
-    api.CalCompo(MODE_TRANSIENT, &components, &elements, language, 0, 2, NULL, NULL,
+    api.CalCompo(DOVREL_MODE_TRANSIENT, &components, &elements, language, 0, 2, NULL, NULL,
                  &step_result, NULL, 0, NULL, 0, 0, 0, 1e-3, 0, NULL, 0, 0, NULL, NULL);
 }
 
