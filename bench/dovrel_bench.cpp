@@ -5,6 +5,8 @@
 //     the checked reads, the arithmetic and the writes;
 //   - InitParCompo per capacitor, against its 20 StrVixToFloat calls;
 //   - CtlValCompo per call with a typical list;
+//   - PrintCompo's line 0 against GetCompo at the same capacity and
+//     language (PrintCompo builds its listing from GetCompo's text);
 //   - StrVixToFloat against std::from_chars on the same numbers, and
 //     StrToStrVix (which reads and writes) against std::from_chars
 //     followed by std::to_chars;
@@ -73,7 +75,7 @@ dovrel_component capacitor(uint16_t variant)
 
 // A polarized capacitor's element and the arrays of its solver steps.
 struct StepHost {
-    HostArray<dovrel_component> components{1, capacitor(1)};
+    HostArray<dovrel_component> components{1, capacitor(DOVREL_VARIANT_POLARIZED)};
     HostArray<dovrel_element> elements{1, dovrel_element{}};
     HostArray<double> voltages{8, 5.0}, previous{8, 4.0}, currents{8, 0.0}, saved{8, 0.0};
     HostArray<double> settings{20, 0.0};
@@ -83,13 +85,13 @@ struct StepHost {
 
     StepHost()
     {
-        elements[0].ElemKind = 1;
+        elements[0].ElemKind = DOVREL_KIND_POLARIZED;
         elements[0].ElemValues[0] = 1e-5;
         elements[0].ElemValues[1] = 0.0;
     }
     uint8_t step(double h)
     {
-        return CalCompo(2, components.variable(), elements.variable(), 9, 0, 0,
+        return CalCompo(DOVREL_MODE_TRANSIENT, components.variable(), elements.variable(), 9, 0, 0,
                         currents.variable(), saved.variable(), &result, voltages.variable(), 3,
                         previous.variable(), 0, 0, 0, h, 0, messages, 255, 0, &status,
                         settings.variable());
@@ -237,7 +239,7 @@ void CalCompo_threads_floor(benchmark::State &state)
 
 void InitParCompo_module(benchmark::State &state)
 {
-    HostArray<dovrel_component> components(1, capacitor(1));
+    HostArray<dovrel_component> components(1, capacitor(DOVREL_VARIANT_POLARIZED));
     HostArray<dovrel_element> elements(1, dovrel_element{});
     uint16_t index = 0, counter = 0;
     for (auto _ : state) {
@@ -246,12 +248,13 @@ void InitParCompo_module(benchmark::State &state)
                                               elements.variable(), 0, &counter, 0, 9, nullptr,
                                               0));
     }
-    if (elements[0].ElemKind != 1) state.SkipWithError("InitParCompo built no element");
+    if (elements[0].ElemKind != DOVREL_KIND_POLARIZED)
+        state.SkipWithError("InitParCompo built no element");
 }
 
 void InitParCompo_floor(benchmark::State &state)
 {
-    const dovrel_component record = capacitor(1);
+    const dovrel_component record = capacitor(DOVREL_VARIANT_POLARIZED);
     // The slots as terminated texts, once.
     char16_t slots[DOVREL_PARAM_SLOTS][DOVREL_PARAM_SLOT_UNITS + 1] = {};
     for (size_t k = 0; k < DOVREL_PARAM_SLOTS; ++k)
@@ -267,10 +270,36 @@ void CtlValCompo_typical(benchmark::State &state)
     char16_t list[32];
     for (auto _ : state) {
         std::copy(typical.begin(), typical.end() + 1, list);
-        CtlValCompo(list, 31, 1, 9);
+        CtlValCompo(list, 31, DOVREL_VARIANT_POLARIZED, 9);
         benchmark::DoNotOptimize(list);
     }
     if (std::u16string(list) != u"4.7µ;25;E12;") state.SkipWithError("unexpected list");
+}
+
+// One line of the listing and the catalogue text that it comes from, both
+// into a buffer of the same capacity in English.
+constexpr int32_t listing_capacity = 100;
+
+void PrintCompo_line0(benchmark::State &state)
+{
+    char16_t line[listing_capacity + 1];
+    double first = 0, second = 0;
+    uint8_t end = 0;
+    for (auto _ : state) {
+        PrintCompo(0, line, listing_capacity, 0, 9, 0, &first, &second, &end);
+        benchmark::DoNotOptimize(line);
+    }
+    if (std::u16string(line) != u"Components Dovrel: Capacitors:")
+        state.SkipWithError("unexpected line 0");
+}
+
+void GetCompo_same_capacity(benchmark::State &state)
+{
+    char16_t text[listing_capacity + 1];
+    for (auto _ : state) {
+        GetCompo(text, listing_capacity, 9, 0);
+        benchmark::DoNotOptimize(text);
+    }
 }
 
 // The numbers of the conversion benchmarks: each as the library writes it
@@ -391,6 +420,9 @@ void summary(const Collector &collector)
     line("InitParCompo per capacitor / 20 StrVixToFloat", init, "<= 1.3", init <= 1.3);
     std::printf("  %-52s %6.0f ns\n", "CtlValCompo per call, typical list",
                 time("CtlValCompo/typical"));
+    const double listing = time("PrintCompo/line0") / time("GetCompo/same_capacity");
+    line("PrintCompo line 0 / GetCompo, same capacity and language", listing, "<= 3",
+         listing <= 3);
     const double to_float = time("StrVixToFloat/module") / time("StrVixToFloat/from_chars");
     line("StrVixToFloat / std::from_chars", to_float, "<= 3", to_float <= 3);
     const double normalise =
@@ -430,6 +462,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("InitParCompo/module", InitParCompo_module);
     RegisterBenchmark("InitParCompo/20xStrVixToFloat", InitParCompo_floor);
     RegisterBenchmark("CtlValCompo/typical", CtlValCompo_typical);
+    RegisterBenchmark("PrintCompo/line0", PrintCompo_line0);
+    RegisterBenchmark("GetCompo/same_capacity", GetCompo_same_capacity);
     RegisterBenchmark("StrVixToFloat/module", StrVixToFloat_module);
     RegisterBenchmark("StrVixToFloat/from_chars", StrVixToFloat_from_chars);
     RegisterBenchmark("StrToStrVix/module", StrToStrVix_module);

@@ -1,10 +1,10 @@
 // dovrel-host bitmaps --out DIR: the module's four pictures as PNG files.
 #include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <system_error>
 
 #include "host.h"
+#include "output_folder.h"
 #include "picture_png.h"
 
 namespace host {
@@ -12,35 +12,31 @@ namespace {
 
 constexpr int picture_count = 4; // the family and its three variants
 
-int bitmaps(Host &host, const Arguments &arguments)
+PictureOptions options;
+
+void define(CLI::App &command)
 {
-    const std::filesystem::path folder = arguments.option("out", ".");
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        std::fprintf(stderr, "bitmaps: cannot create %s\n", folder.string().c_str());
-        return 1;
-    }
-    const auto image = HOST_EXPORT(host.module, ImagCompo);
-    const auto release = HOST_EXPORT(host.module, SupImage);
-    int status = 0;
-    for (int index = 0; index < picture_count; ++index) {
-        const std::string path = (folder / ("imag" + std::to_string(index + 1) + ".png")).string();
-        dovrel_bitmap bitmap = nullptr;
-        image(index, &bitmap, 0);
-        const PictureResult result = write_picture_png(bitmap, path);
-        release(&bitmap);
-        if (result != PictureResult::Written) {
-            std::fprintf(stderr, "bitmaps: ImagCompo(%d): %s\n", index, describe(result));
-            status = 1;
-            continue;
-        }
-        std::printf("%s\n", path.c_str());
-    }
-    return status;
+    add_picture_options(command, options, "the folder for imag1.png ... imag4.png");
 }
 
-RegisterCommand command("bitmaps", "--out DIR: the four pictures as PNG files", bitmaps);
+int bitmaps(Host &host)
+{
+    const auto folder = output_folder(options.out);
+    const auto image = host.module.ImagCompo;
+    const auto release = host.module.SupImage;
+    for (int index = 0; index < picture_count; ++index) {
+        const std::string path = file_in(folder, "imag" + std::to_string(index + 1) + ".png");
+        dovrel_bitmap bitmap = nullptr;
+        image(index, &bitmap, 0);
+        // Released on every way out, a failed write included.
+        const std::unique_ptr<dovrel_bitmap, decltype(release)> held(&bitmap, release);
+        write_picture_png(bitmap, path, options.background());
+        std::printf("%s\n", path.c_str());
+    }
+    return 0;
+}
+
+RegisterCommand command({"bitmaps", "the palette pictures as PNG files", false, define, bitmaps});
 
 } // namespace
 } // namespace host

@@ -4,27 +4,30 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "host.h"
-#include "host_array.h"
+#include "hostkit/host_array.h"
+#include "identity.h"
+#include "module_codes.h"
+#include "output_folder.h"
 #include "picture_png.h"
+#include "si_text.h"
 #include "transient.h"
 #include "value_list.h"
+#include "value_report.h"
 
 namespace host {
 namespace {
 
-constexpr uint16_t polarized = 1;
-constexpr uint16_t variable = 2;
+PictureOptions options;
+
+void define(CLI::App &command)
+{
+    add_picture_options(command, options, "the folder for the pictures");
+}
 
 void heading(int number, const char *title) { std::printf("\n== %d. %s\n", number, title); }
-
-std::string short_string(const uint8_t *buffer)
-{
-    return std::string(reinterpret_cast<const char *>(buffer + 1), buffer[0]);
-}
 
 std::string prefix_of(const dovrel_component &component)
 {
@@ -38,15 +41,22 @@ std::string prefix_of(const dovrel_component &component)
 
 // Keeps every bitmap the module hands out until the host releases them.
 struct Bitmaps {
+    std::filesystem::path folder;
+    Background background;
     std::vector<std::pair<std::string, dovrel_bitmap>> held;
+    bool failed = false;
 
-    void keep(const std::string &name, dovrel_bitmap bitmap, const std::filesystem::path &folder)
+    void keep(const std::string &name, dovrel_bitmap bitmap)
     {
-        const std::string path = (folder / (name + ".png")).string();
-        const PictureResult result = write_picture_png(bitmap, path);
-        std::printf("  %-22s -> %s\n", name.c_str(),
-                    result == PictureResult::Written ? path.c_str() : describe(result));
+        const std::string path = file_in(folder, name + ".png");
         held.emplace_back(name, bitmap);
+        try {
+            write_picture_png(bitmap, path, background);
+            std::printf("  %-22s -> %s\n", name.c_str(), path.c_str());
+        } catch (const Failure &e) {
+            std::printf("  %-22s -> %s\n", name.c_str(), e.what());
+            failed = true;
+        }
     }
 };
 
@@ -55,44 +65,35 @@ void registration_and_identity(Host &host)
     heading(1, "Registration and identity");
     std::printf("  PElectro: host window registered, language %u, unitconv.dll in the module table\n",
                 host.language);
-    uint8_t texts[5][256];
-    HOST_EXPORT(host.module, Identity)(texts[0], 255, texts[1], 255, texts[2], 255, texts[3], 255,
-                                       texts[4], 255);
-    const char *labels[5] = {"description", "author", "version", "web address", "module"};
-    for (int i = 0; i < 5; ++i)
-        std::printf("  Identity %-12s %s\n", labels[i], short_string(texts[i]).c_str());
+    for (const auto &[label, text] : identity_texts(host))
+        std::printf("  Identity %-12s %s\n", label, text.c_str());
 }
 
 void catalogue(Host &host)
 {
     heading(2, "The family in the palette (GetCompo)");
     char16_t text[200] = {};
-    HOST_EXPORT(host.module, GetCompo)(text, 199, host.language, 0);
+    host.module.GetCompo(text, 199, host.language, 0);
     std::printf("  catalogue text: %s\n", utf8(text).c_str());
-    int variant = 0;
-    for (const std::u16string &piece : items_of(text)) {
-        if (piece.empty()) continue;
-        if (piece[0] == u'P')
-            std::printf("  family      %s\n", utf8(piece.substr(1)).c_str());
-        else
-            std::printf("  variant %d   %s\n", variant++, utf8(piece.substr(1)).c_str());
-    }
+    const Catalogue names = catalogue_of(host);
+    std::printf("  family      %s\n", utf8(names.family).c_str());
+    for (size_t variant = 0; variant < names.variants.size(); ++variant)
+        std::printf("  variant %zu   %s\n", variant, utf8(names.variants[variant]).c_str());
 }
 
-void palette(Host &host, Bitmaps &bitmaps, const std::filesystem::path &folder)
+void palette(Host &host, Bitmaps &bitmaps)
 {
     heading(3, "Palette pictures (ImagCompo)");
     const char *names[4] = {"palette-family", "palette-standard", "palette-polarized",
                             "palette-variable"};
     for (int index = 0; index < 4; ++index) {
         dovrel_bitmap bitmap = nullptr;
-        HOST_EXPORT(host.module, ImagCompo)(index, &bitmap, 0);
-        bitmaps.keep(names[index], bitmap, folder);
+        host.module.ImagCompo(index, &bitmap, 0);
+        bitmaps.keep(names[index], bitmap);
     }
 }
 
-void place(Host &host, DynamicArray<dovrel_component> &components, Bitmaps &bitmaps,
-           const std::filesystem::path &folder)
+void place(Host &host, hostkit::HostArray<dovrel_component> &components, Bitmaps &bitmaps)
 {
     heading(4, "Placing a polarized capacitor (MakeCompo, DonneCompo)");
     dovrel_component &cap = components[0];
@@ -100,33 +101,24 @@ void place(Host &host, DynamicArray<dovrel_component> &components, Bitmaps &bitm
     cap.CompoVariant = polarized;
     cap.CompoNumber = 1;
     const uint8_t made =
-        HOST_EXPORT(host.module, MakeCompo)(0, 0, components.variable(), 0, 0, 0, host.language);
+        host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
     std::printf("  MakeCompo -> %u: name %s%u, symbol %d x %d pixels, %d pins at (%d, %d) and "
                 "(%d, %d)\n",
                 made, prefix_of(cap).c_str(), cap.CompoNumber, cap.SymbolWidth, cap.SymbolHeight,
                 cap.PinCount, cap.Pins[0].PinX, cap.Pins[0].PinY, cap.Pins[1].PinX,
                 cap.Pins[1].PinY);
     dovrel_bitmap symbol = nullptr;
-    HOST_EXPORT(host.module, DonneCompo)(&symbol, &cap, 0);
-    bitmaps.keep("symbol-Cap1", symbol, folder);
+    host.module.DonneCompo(&symbol, &cap, 0);
+    bitmaps.keep("symbol-Cap1", symbol);
 }
 
 std::u16string descriptors(Host &host)
 {
     heading(5, "Parameters and their defaults (GetValCompo)");
     char16_t text[value_list_capacity + 1] = {};
-    HOST_EXPORT(host.module, GetValCompo)(text, value_list_capacity, polarized, host.language);
+    host.module.GetValCompo(text, value_list_capacity, polarized, host.language);
     std::printf("  descriptor list: %s\n", utf8(text).c_str());
-    const std::vector<std::u16string> fields = items_of(text);
-    std::printf("  %s %s %s unit\n", padded("parameter", 24).c_str(), padded("type", 6).c_str(),
-                padded("default", 8).c_str());
-    for (size_t i = 0; i + 1 < fields.size(); i += 3) {
-        const std::u16string &typed = fields[i + 1];
-        std::printf("  %s %s %s %s\n", padded(utf8(fields[i]), 24).c_str(),
-                    padded(utf8(typed.substr(0, 2)), 6).c_str(),
-                    padded(utf8(typed.substr(2)), 8).c_str(),
-                    i + 2 < fields.size() ? utf8(fields[i + 2]).c_str() : "");
-    }
+    print_descriptor_table(descriptors_of(host, polarized), "  ");
     const std::u16string defaults = join_items(descriptor_defaults(host, polarized));
     std::printf("  value list from the defaults: %s\n", utf8(defaults).c_str());
     return defaults;
@@ -147,17 +139,19 @@ std::u16string edit_values(Host &host)
         checked = check_value_list(host, polarized, edit.typed);
         std::printf("  typed %s -> %s (%s)\n", padded(utf8(edit.typed), 14).c_str(),
                     padded(utf8(checked), 14).c_str(), edit.why);
+        print_item_report(report_items(host, polarized, items_of(edit.typed), items_of(checked)),
+                          "    ");
     }
     return checked;
 }
 
-bool build_element(Host &host, DynamicArray<dovrel_component> &components,
-                   DynamicArray<dovrel_element> &elements, const std::u16string &values)
+bool build_element(Host &host, hostkit::HostArray<dovrel_component> &components,
+                   hostkit::HostArray<dovrel_element> &elements, const std::u16string &values)
 {
     heading(7, "Before the simulation (InitParCompo)");
     store_items(components[0], items_of(values));
     uint16_t element_index = 0, counter = 0;
-    const uint8_t built = HOST_EXPORT(host.module, InitParCompo)(
+    const uint8_t built = host.module.InitParCompo(
         0, 0, &element_index, components.variable(), elements.variable(), 0, &counter, 0,
         host.language, nullptr, 0);
     const dovrel_element &e = elements[0];
@@ -167,23 +161,26 @@ bool build_element(Host &host, DynamicArray<dovrel_component> &components,
     return built == 1;
 }
 
-void simulate(Host &host, DynamicArray<dovrel_component> &components,
-              DynamicArray<dovrel_element> &elements)
+void simulate(Host &host, hostkit::HostArray<dovrel_component> &components,
+              hostkit::HostArray<dovrel_element> &elements)
 {
     const Circuit circuit{63.5, 1000.0};
     const double capacitance = elements[0].ElemValues[0];
     const double max_voltage = elements[0].ElemValues[1];
     const double rc = circuit.resistance * capacitance;
-    std::printf("\n== 8. A transient (CalCompo at every step): %g V through %g ohm, RC = %g s\n",
-                circuit.source, circuit.resistance, rc);
-    const Transient transient = run_transient(host, components.variable(), elements.variable(),
-                                              circuit, capacitance, rc / 1000, 5000);
+    std::printf("\n== 8. A transient (CalCompo at every step): %s through %s, RC = %s\n",
+                si_text(circuit.source, "V").c_str(), si_text(circuit.resistance, "Ω").c_str(),
+                si_text(rc, "s").c_str());
+    // A short run: its samples are kept, to show a few of them.
+    std::vector<Sample> samples;
+    const Transient transient =
+        run_transient(host, components.variable(), elements.variable(), circuit, capacitance,
+                      rc / 1000, 5000, [&](const Sample &s) { samples.push_back(s); });
     const size_t rows = 8;
     std::printf("  %12s %12s %12s\n", "t (s)", "V (V)", "I (A)");
-    for (size_t i = 0; i < transient.samples.size(); ++i) {
-        if ((i + 1) % (transient.samples.size() / rows + 1) != 0 && i + 1 != transient.samples.size())
-            continue;
-        const Sample &s = transient.samples[i];
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if ((i + 1) % (samples.size() / rows + 1) != 0 && i + 1 != samples.size()) continue;
+        const Sample &s = samples[i];
         std::printf("  %12.6g %12.6g %12.6g\n", s.time, s.voltage, s.current);
     }
     if (transient.destruction.empty()) {
@@ -192,15 +189,15 @@ void simulate(Host &host, DynamicArray<dovrel_component> &components,
     }
     const double expected = -rc * std::log(1 - max_voltage / circuit.source);
     std::printf("  at t = %g s (the RC curve reaches %g V at %g s) the module reports:\n",
-                transient.samples.back().time, max_voltage, expected);
+                transient.last.time, max_voltage, expected);
     std::printf("  %s\n", utf8(transient.destruction).c_str());
 }
 
-void operating_values(Host &host, DynamicArray<dovrel_element> &elements)
+void operating_values(Host &host, hostkit::HostArray<dovrel_element> &elements)
 {
     heading(9, "Operating values (CalOpera)");
     dovrel_op_values values{};
-    HOST_EXPORT(host.module, CalOpera)(0, elements.variable(), 0, 0, host.language, 0, 0, 0,
+    host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0,
                                        &values);
     std::printf("  capacitance %g F\n", values.OpValues[1]);
 }
@@ -209,7 +206,7 @@ void release(Host &host, Bitmaps &bitmaps)
 {
     heading(10, "Releasing the pictures (SupImage)");
     for (auto &[name, bitmap] : bitmaps.held) {
-        HOST_EXPORT(host.module, SupImage)(&bitmap);
+        host.module.SupImage(&bitmap);
         std::printf("  %-22s handle now %s\n", name.c_str(), bitmap == nullptr ? "null" : "kept");
     }
 }
@@ -217,16 +214,16 @@ void release(Host &host, Bitmaps &bitmaps)
 void variable_control(Host &host)
 {
     heading(11, "A variable capacitor's control (TypeCompoVisual)");
-    DynamicArray<dovrel_component> components(1);
+    hostkit::HostArray<dovrel_component> components(1);
     dovrel_component &cap = components[0];
     cap.CompoVariant = variable;
     cap.CompoNumber = 2;
-    HOST_EXPORT(host.module, MakeCompo)(0, 0, components.variable(), 0, 0, 0, host.language);
+    host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
     const std::u16string values = check_value_list(
         host, variable, join_items(descriptor_defaults(host, variable)));
     store_items(cap, items_of(values));
     dovrel_control control{};
-    const uint8_t code = HOST_EXPORT(host.module, TypeCompoVisual)(&cap, &control, 0);
+    const uint8_t code = host.module.TypeCompoVisual(&cap, &control, 0);
     std::u16string unit;
     for (uint16_t u : control.ControlUnit) {
         if (u == 0) break;
@@ -239,31 +236,28 @@ void variable_control(Host &host)
                 control.ControlPosition, control.ControlColour);
 }
 
-int demo(Host &host, const Arguments &arguments)
+int demo(Host &host)
 {
-    const std::filesystem::path folder = arguments.option("out", ".");
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    Bitmaps bitmaps{output_folder(options.out), options.background(), {}};
 
     registration_and_identity(host);
     catalogue(host);
-    Bitmaps bitmaps;
-    palette(host, bitmaps, folder);
-    DynamicArray<dovrel_component> components(1);
-    place(host, components, bitmaps, folder);
+    palette(host, bitmaps);
+    hostkit::HostArray<dovrel_component> components(1);
+    place(host, components, bitmaps);
     descriptors(host);
     const std::u16string values = edit_values(host);
-    DynamicArray<dovrel_element> elements(1);
+    hostkit::HostArray<dovrel_element> elements(1);
     if (!build_element(host, components, elements, values)) return 1;
     simulate(host, components, elements);
     operating_values(host, elements);
     release(host, bitmaps);
     variable_control(host);
-    return host.channel.reports().empty() ? 0 : 1;
+    return bitmaps.failed ? 1 : 0;
 }
 
-RegisterCommand command("demo", "[--out DIR] [--lang N]: one capacitor from palette to destruction",
-                        demo);
+RegisterCommand command({"demo", "one capacitor from the palette to its destruction", true, define,
+                         demo});
 
 } // namespace
 } // namespace host

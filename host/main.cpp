@@ -1,10 +1,19 @@
-// dovrel-host [--module PATH] [--unitconv PATH] COMMAND [ARGS] [--lang N]
+// dovrel-host [--module PATH] [--unitconv PATH] [--lang CODE] COMMAND ...
+//
+// Exit status: 0 success, 1 a failed operation (a file, a library, an
+// error the module reported), 2 a wrong command line.
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <exception>
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 #include "host.h"
+#include "hostkit/library.h"
+#include "hostkit/module_table.h"
+#include "module_codes.h"
+#include "platform.h"
 
 namespace host {
 
@@ -14,35 +23,7 @@ std::vector<Command> &commands()
     return all;
 }
 
-RegisterCommand::RegisterCommand(std::string name, std::string usage, CommandFunction run)
-{
-    commands().push_back({std::move(name), std::move(usage), std::move(run)});
-}
-
-std::string Arguments::option(const std::string &name, const std::string &fallback) const
-{
-    const auto found = options.find(name);
-    return found == options.end() ? fallback : found->second;
-}
-
-void register_with_module(Host &host, uint16_t language)
-{
-    // The host's module table: one 64-byte entry per loaded library.
-    static dovrel_module_entry storage[3];
-    static unsigned char block[12 + sizeof storage];
-    const std::u16string name = u"unitconv.dll";
-    dovrel_module_entry entry{};
-    for (size_t i = 0; i < name.size(); ++i) entry.EntryName[i] = name[i];
-    entry.EntryHandle = reinterpret_cast<uint64_t>(host.unitconv.handle());
-    const int64_t count = 1;
-    const int32_t references = 1;
-    std::memcpy(block, &references, 4);
-    std::memcpy(block + 4, &count, 8);
-    std::memcpy(block + 12, &entry, sizeof entry);
-    auto *table = reinterpret_cast<dovrel_module_entry *>(block + 12);
-    HOST_EXPORT(host.module, PElectro)(nullptr, host.channel.window(), language, &table);
-    host.language = language;
-}
+RegisterCommand::RegisterCommand(Command command) { commands().push_back(std::move(command)); }
 
 std::string padded(std::string text, size_t width)
 {
@@ -53,117 +34,183 @@ std::string padded(std::string text, size_t width)
     return text;
 }
 
-std::string utf8(std::u16string_view text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u16string utf16(std::string_view text)
-{
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        for (size_t k = 1; k < n && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += n;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
-
-} // namespace host
-
 namespace {
 
-#ifdef _WIN32
-const char *default_module = "Dovrel.dll";
-const char *default_unitconv = "unitconv.dll";
-#else
-const char *default_module = "Dovrel.so";
-const char *default_unitconv = "unitconv.so";
-#endif
-
-// The folder of this program, so that the module beside it is found.
-std::string program_folder(const char *argv0)
+std::string language_list()
 {
-    std::string path = argv0;
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    std::string list;
+    for (const Language &language : languages)
+        list += (list.empty() ? "" : ", ") + std::to_string(language.code) + " " +
+                std::string(language.name);
+    return list;
 }
 
-int usage()
+// --lang takes only the module's own codes, written as plain numbers.
+CLI::Validator language_code()
 {
-    std::printf("usage: dovrel-host [--module PATH] [--unitconv PATH] COMMAND [ARGS] [--lang N]\n");
-    for (const auto &command : host::commands())
-        std::printf("  %-10s %s\n", command.name.c_str(), command.usage.c_str());
-    return 2;
+    return CLI::Validator(
+        [](std::string &text) -> std::string {
+            for (const Language &language : languages)
+                if (text == std::to_string(language.code)) return "";
+            return "\"" + text + "\" is not a language of the module; the codes are " +
+                   language_list();
+        },
+        "");
+}
+
+std::string command_names()
+{
+    std::string names;
+    for (const Command &command : commands()) names += (names.empty() ? "" : ", ") + command.name;
+    return names;
+}
+
+// The parsed command line.
+struct Choice {
+    std::string module_path;
+    std::string unitconv_path;
+    std::string language = std::to_string(english);
+};
+
+int run_command(const Command &command, const Choice &choice)
+{
+    const hostkit::Library module_library(choice.module_path);
+    if (!module_library.loaded()) {
+        const std::string reason = platform::load_failure_reason(module_library.error());
+        throw Failure("cannot load the module " + choice.module_path + ": " + reason);
+    }
+    hostkit::ModuleExports module;
+    if (const auto missing = module.resolve(module_library); !missing.empty())
+        throw Failure("the module " + choice.module_path + " is not usable: " +
+                      hostkit::describe_missing(missing));
+
+    const hostkit::Library unitconv(choice.unitconv_path);
+    const std::string unitconv_error =
+        unitconv.loaded() ? "" : platform::load_failure_reason(unitconv.error());
+    hostkit::ConversionExports conversion;
+    if (unitconv.loaded()) {
+        if (const auto missing = conversion.resolve(unitconv);
+            !missing.empty() && command.needs_conversion)
+            throw Failure("the conversion library " + choice.unitconv_path +
+                          " is not usable: " + hostkit::describe_missing(missing));
+    } else if (command.needs_conversion) {
+        throw Failure("cannot load the conversion library " + choice.unitconv_path + ": " +
+                      unitconv_error);
+    }
+
+    // The module table lists the conversion library when it is loaded.
+    hostkit::ModuleTable table;
+    if (unitconv.loaded()) table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv.handle()));
+    ErrorReports channel;
+    const auto language = static_cast<uint16_t>(std::stoi(choice.language));
+    module.PElectro(nullptr, channel.window(), language, table.variable());
+
+    Host host{module, conversion, channel, language};
+    int status = command.run(host);
+    if (channel.count() != 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "dovrel-host: %s: the module reported %zu error%s\n",
+                     command.name.c_str(), channel.count(), channel.count() == 1 ? "" : "s");
+        status = 1;
+    }
+    return status;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+int run(const std::vector<std::string> &arguments)
 {
-    host::Arguments arguments;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word.rfind("--", 0) == 0 && i + 1 < argc) {
-            arguments.options[word.substr(2)] = argv[++i];
-        } else {
-            arguments.words.push_back(word);
-        }
-    }
-    if (arguments.words.empty()) return usage();
+    platform::prepare_console();
+    const std::string folder = hostkit::program_folder();
+    const std::string module_file = hostkit::library_file("Dovrel");
+    const std::string unitconv_file = hostkit::library_file("unitconv");
+    Choice choice{folder + module_file, folder + unitconv_file,
+                  std::to_string(english)};
 
-    const std::string folder = program_folder(argv[0]);
-    const std::string module_path = arguments.option("module", folder + default_module);
-    const std::string unitconv_path = arguments.option("unitconv", folder + default_unitconv);
-    host::Library module(module_path);
-    host::Library unitconv(unitconv_path);
-    if (!module.loaded()) {
-        std::fprintf(stderr, "dovrel-host: cannot load the module %s\n", module_path.c_str());
+    CLI::App app("A reference host on the command line: it loads the capacitor module and "
+                 "drives it as a circuit simulation host does.",
+                 "dovrel-host");
+    app.set_version_flag("--version", "dovrel-host " DOVREL_HOST_VERSION);
+    app.require_subcommand(0, 1);
+    app.add_option("--module", choice.module_path,
+                   "the module to load (default: " + module_file +
+                       " beside the program)")
+        ->type_name("PATH");
+    app.add_option("--unitconv", choice.unitconv_path,
+                   "the value-conversion library (default: " + unitconv_file +
+                       " beside the program)")
+        ->type_name("PATH");
+    app.add_option("--lang", choice.language, "language code (default 9): " + language_list())
+        ->check(language_code())
+        ->type_name("CODE");
+    // Whatever no command takes is collected and refused below, with a
+    // message that says whether it is an unknown command or option.
+    app.allow_extras();
+    app.footer("Options of a command: dovrel-host COMMAND --help. The options above may "
+               "also follow the command.");
+
+    // In name order: the registration order differs between builds.
+    std::sort(commands().begin(), commands().end(),
+              [](const Command &a, const Command &b) { return a.name < b.name; });
+    for (const Command &command : commands()) {
+        CLI::App *sub = app.add_subcommand(command.name, command.summary);
+        sub->fallthrough();
+        sub->allow_extras(false);
+        sub->footer("--module PATH, --unitconv PATH and --lang CODE may be given too "
+                    "(dovrel-host --help).");
+        command.define(*sub);
+    }
+
+    std::vector<const char *> argv;
+    for (const std::string &argument : arguments) argv.push_back(argument.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::Success &e) {
+        return app.exit(e); // --help, --version
+    } catch (const CLI::ParseError &e) {
+        const auto parsed = app.get_subcommands();
+        const std::string name = parsed.empty() ? "" : parsed.front()->get_name();
+        std::fprintf(stderr, "dovrel-host: %s%s%s\n", name.c_str(), name.empty() ? "" : ": ",
+                     e.what());
+        std::fprintf(stderr, "Run dovrel-host %s%s--help for more information.\n", name.c_str(),
+                     name.empty() ? "" : " ");
+        return 2;
+    }
+
+    const Command *chosen = nullptr;
+    for (const CLI::App *sub : app.get_subcommands())
+        for (const Command &command : commands())
+            if (command.name == sub->get_name()) chosen = &command;
+    try {
+        const std::vector<std::string> stray = app.remaining();
+        if (!stray.empty()) {
+            const std::string &first = stray.front();
+            if (first.size() > 1 && first[0] == '-')
+                throw UsageError("unknown option \"" + first + "\"");
+            if (chosen == nullptr)
+                throw UsageError("unknown command \"" + first + "\"; the commands are " +
+                                 command_names());
+            throw UsageError("unexpected argument \"" + first + "\"");
+        }
+        if (chosen == nullptr) {
+            std::fprintf(stderr, "%s", app.help().c_str());
+            throw UsageError("no command given; the commands are " + command_names());
+        }
+        return run_command(*chosen, choice);
+    } catch (const UsageError &e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
+                     chosen ? ": " : "", e.what());
+        if (chosen != nullptr)
+            std::fprintf(stderr, "Run dovrel-host %s --help for more information.\n",
+                         chosen->name.c_str());
+        return 2;
+    } catch (const std::exception &e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
+                     chosen ? ": " : "", e.what());
         return 1;
     }
-    if (!unitconv.loaded())
-        std::fprintf(stderr, "dovrel-host: cannot load %s; values will not convert\n",
-                     unitconv_path.c_str());
-
-    host::ErrorChannel channel;
-    host::Host host{module, unitconv, channel};
-    const int language = std::atoi(arguments.option("lang", "9").c_str());
-    host::register_with_module(host, static_cast<uint16_t>(language));
-
-    const std::string name = arguments.words.front();
-    arguments.words.erase(arguments.words.begin());
-    for (const auto &command : host::commands())
-        if (command.name == name) return command.run(host, arguments);
-    return usage();
 }
+
+} // namespace host

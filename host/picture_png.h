@@ -9,9 +9,29 @@
 
 namespace host {
 
-enum class PictureResult { Written, NoPicture, Unreadable, NotWritten };
+// A host draws the pictures' magenta background as transparent; so does
+// the PNG file unless it is kept opaque.
+enum class Background { transparent, opaque };
 
-PictureResult write_picture_png(dovrel_bitmap bitmap, const std::string &path);
-const char *describe(PictureResult result);
+// Throws a Failure with the reason when there is no picture, it cannot be
+// read, or the file cannot be written.
+void write_picture_png(dovrel_bitmap bitmap, const std::string &path, Background background);
+
+} // namespace host
+
+namespace CLI {
+class App;
+}
+
+namespace host {
+
+// The options of a command that writes pictures: the folder, and whether
+// the background stays opaque.
+struct PictureOptions {
+    std::string out = ".";
+    bool opaque = false;
+    Background background() const { return opaque ? Background::opaque : Background::transparent; }
+};
+void add_picture_options(CLI::App &command, PictureOptions &options, const std::string &out_help);
 
 } // namespace host

@@ -3,26 +3,62 @@
 // the values are checked (CtlValCompo), the element built (InitParCompo),
 // and at every step the module gives the current (CalCompo, transient
 // mode) and checks for destruction (CalCompo, checking mode). The run
-// stops at the first destruction text.
+// stops at the first destruction text. Rows stream to the table and the
+// CSV file as they come, and the plot keeps a bounded trace, so a run of
+// any length needs the same memory.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "host.h"
-#include "host_array.h"
+#include "hostkit/host_array.h"
+#include "module_codes.h"
+#include "numbers.h"
+#include "output_file.h"
+#include "progress.h"
+#include "si_text.h"
 #include "svg_plot.h"
 #include "transient.h"
 #include "value_list.h"
+#include "value_report.h"
 
 namespace host {
 namespace {
 
-constexpr uint16_t polarized = 1;
+constexpr double step_limit = 1e9;
+constexpr int default_rows = 20;
+
+struct {
+    std::string capacitance, max_voltage, series;
+    std::string source = "10", resistance = "1k", step, duration, every, tolerance;
+    std::string csv, plot;
+} options;
+
+void define(CLI::App &command)
+{
+    const auto add = [&](const char *name, std::string &value, const char *type,
+                         const char *help) { command.add_option(name, value, help)->type_name(type); };
+    add("--capacitance", options.capacitance, "VALUE",
+        "capacitance in farads, checked by the module (default 10µ)");
+    add("--max-voltage", options.max_voltage, "VALUE",
+        "voltage limit in volts, checked by the module; 0 no limit (default 0)");
+    add("--series", options.series, "NAME", "E-series of the capacitance (default E24)");
+    add("--source", options.source, "VALUE", "source voltage in volts (default 10)");
+    add("--resistance", options.resistance, "VALUE", "series resistance in ohms (default 1k)");
+    add("--step", options.step, "VALUE", "step length in seconds (default RC / 1000)");
+    add("--duration", options.duration, "VALUE", "simulated time in seconds (default 5 RC)");
+    add("--every", options.every, "N", "a table row every N steps (default: 20 rows)");
+    add("--csv", options.csv, "FILE", "every step as CSV: t,V,I");
+    add("--plot", options.plot, "FILE", "an SVG plot of V(t) and I(t)");
+    add("--tolerance", options.tolerance, "PERCENT",
+        "fail unless the destruction comes within PERCENT of the RC curve's crossing");
+    command.footer("Values take engineering notation: 1k, 4.7µ (or 4.7u), 10m, 2e-3.");
+}
 
 // The name that the host shows: the prefix that MakeCompo wrote, then
 // the component number.
@@ -36,153 +72,181 @@ std::u16string display_name(const dovrel_component &component)
     return name + utf16(std::to_string(component.CompoNumber));
 }
 
-double number_option(const Arguments &arguments, const char *name, double fallback)
+// A step count as digits, or for a huge one as "1e18".
+std::string count_text(double count)
 {
-    const std::string text = arguments.option(name, "");
-    if (text.empty()) return fallback;
-    char *end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0') {
-        std::fprintf(stderr, "simulate: --%s needs a number, not \"%s\"\n", name, text.c_str());
-        std::exit(2);
+    char text[40];
+    if (count < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", count);
+        return text;
     }
-    return value;
+    std::snprintf(text, sizeof text, "%.3g", count);
+    std::string written = text;
+    const size_t e = written.find('e');
+    if (e != written.npos) {
+        std::string exponent = written.substr(e + 1);
+        exponent.erase(0, exponent.find_first_not_of("+0"));
+        written = written.substr(0, e + 1) + exponent;
+    }
+    return written;
 }
 
-int simulate(Host &host, const Arguments &arguments)
+// The value list from the options, the descriptors' defaults for the
+// rest, as the module checks and normalises it; each item that the
+// module changed is shown with the reason.
+std::vector<std::u16string> checked_values(Host &host)
 {
-    const size_t reports_at_start = host.channel.reports().size();
+    std::vector<std::u16string> typed = descriptor_defaults(host, polarized);
+    typed.resize(items_used(polarized));
+    const std::string *given[] = {&options.capacitance, &options.max_voltage, &options.series};
+    for (size_t i = 0; i < typed.size(); ++i)
+        if (!given[i]->empty()) typed[i] = utf16(*given[i]);
+    const std::vector<std::u16string> returned =
+        items_of(check_value_list(host, polarized, join_items(typed)));
+    const std::vector<ItemReport> report = report_items(host, polarized, typed, returned);
+    if (std::any_of(report.begin(), report.end(),
+                    [](const ItemReport &item) { return !item.note.empty(); })) {
+        std::printf("values     as the module checked them:\n");
+        print_item_report(report, "           ");
+    }
+    return returned;
+}
 
-    // The value list from the options, the descriptors' defaults for the
-    // rest, checked and normalised by the module.
-    std::vector<std::u16string> defaults = descriptor_defaults(host, polarized);
-    defaults.resize(3);
-    const std::u16string list = check_value_list(
-        host, polarized,
-        join_items({utf16(arguments.option("capacitance", utf8(defaults[0]))),
-                    utf16(arguments.option("max-voltage", utf8(defaults[1]))),
-                    utf16(arguments.option("series", utf8(defaults[2])))}));
-    if (host.channel.reports().size() != reports_at_start) return 1;
+int simulate(Host &host)
+{
+    // The circuit's own values first: a wrong one is a wrong command line.
+    const Circuit circuit{quantity(host, "source", options.source, Sign::any),
+                          quantity(host, "resistance", options.resistance, Sign::positive)};
+    const auto optional_quantity = [&](const char *name, const std::string &text) {
+        return text.empty() ? 0.0 : quantity(host, name, text, Sign::positive);
+    };
+    const double step_option = optional_quantity("step", options.step);
+    const double duration_option = optional_quantity("duration", options.duration);
+    const int64_t every_option =
+        options.every.empty() ? 0 : whole_number(host, "every", options.every, 1, INT64_MAX / 2);
+    const double tolerance = options.tolerance.empty()
+                                 ? -1
+                                 : quantity(host, "tolerance", options.tolerance, Sign::not_negative);
+
+    const std::vector<std::u16string> values = checked_values(host);
+    if (host.channel.count() != 0) return 1;
 
     // The placed capacitor, Cap1, with the items in its parameter slots.
-    DynamicArray<dovrel_component> components(1);
+    hostkit::HostArray<dovrel_component> components(1);
     dovrel_component &component = components[0];
     component.CompoTag = 0x0C0A0001u;
     component.CompoVariant = polarized;
     component.CompoNumber = 1;
-    store_items(component, items_of(list));
-    HOST_EXPORT(host.module, MakeCompo)(0, 0, components.variable(), 0, 0, 0, host.language);
+    store_items(component, values);
+    host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
 
     // Its solver element.
-    DynamicArray<dovrel_element> elements(1);
+    hostkit::HostArray<dovrel_element> elements(1);
     uint16_t element_index = 0;
     uint16_t element_counter = 0;
-    if (HOST_EXPORT(host.module, InitParCompo)(0, 0, &element_index, components.variable(),
+    if (host.module.InitParCompo(0, 0, &element_index, components.variable(),
                                                elements.variable(), 0, &element_counter, 0,
                                                host.language, nullptr, 0) != 1)
-        return 1;
+        throw Failure("InitParCompo built no element");
     dovrel_op_values operating{};
-    HOST_EXPORT(host.module, CalOpera)(0, elements.variable(), 0, 0, host.language, 0, 0, 0,
+    host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0,
                                        &operating);
     const double capacitance = operating.OpValues[1];
     const double max_voltage = elements[0].ElemValues[1];
+    if (!(capacitance > 0)) throw Failure("the module gave a capacitance of " + std::to_string(capacitance));
 
-    const Circuit circuit{number_option(arguments, "source", 10.0),
-                          number_option(arguments, "resistance", 1000.0)};
     const double rc = circuit.resistance * capacitance;
-    const double h = number_option(arguments, "step", rc / 1000.0);
-    const double duration = number_option(arguments, "duration", 5.0 * rc);
-    if (!(capacitance > 0) || !(h > 0) || !(duration > 0) || !(circuit.resistance > 0)) {
-        std::fprintf(stderr, "simulate: capacitance, resistance, step and duration must be > 0\n");
-        return 2;
+    const double h = options.step.empty() ? rc / 1000.0 : step_option;
+    const double duration = options.duration.empty() ? 5.0 * rc : duration_option;
+    const double planned = std::max(1.0, std::ceil(duration / h));
+    if (!(planned <= step_limit)) {
+        const auto given = [](const std::string &text, double value) {
+            return text.empty() ? si_text(value, "s") : text;
+        };
+        throw UsageError(count_text(planned) + " steps (--duration " +
+                         given(options.duration, duration) + " / --step " +
+                         given(options.step, h) + "); a run takes at most " +
+                         count_text(step_limit) + " steps");
     }
-    const long steps = std::lround(std::ceil(duration / h));
-    const long every_option = std::atol(arguments.option("every", "0").c_str());
-    const long every = std::max(1L, every_option > 0 ? every_option : steps / 20);
+    const auto steps = static_cast<int64_t>(planned);
+    const int64_t every = every_option > 0 ? every_option : std::max<int64_t>(1, steps / default_rows);
 
-    std::printf("capacitor  %s: %s  C = %g F (CalOpera), maximum voltage %g V%s\n",
-                utf8(display_name(component)).c_str(), utf8(list).c_str(), capacitance,
-                max_voltage, max_voltage == 0 ? " (none)" : "");
-    std::printf("circuit    source %g V, R %g ohm, RC %g s, step %g s, %ld steps\n",
-                circuit.source, circuit.resistance, rc, h, steps);
+    // The output files, before the run.
+    std::unique_ptr<OutputFile> csv, plot;
+    if (!options.csv.empty()) csv = std::make_unique<OutputFile>(options.csv);
+    if (!options.plot.empty()) plot = std::make_unique<OutputFile>(options.plot);
 
-    const Transient transient = run_transient(host, components.variable(), elements.variable(),
-                                              circuit, capacitance, h, steps);
-    if (transient.failed || transient.samples.empty()) return 1;
-
+    std::printf("capacitor  %s: %s  C = %s (CalOpera), %s\n", utf8(display_name(component)).c_str(),
+                utf8(join_items(values)).c_str(), si_text(capacitance, "F").c_str(),
+                max_voltage == 0 ? "no voltage limit"
+                                 : ("limit " + si_text(max_voltage, "V")).c_str());
+    std::printf("circuit    source %s, R %s, RC %s, step %s, %lld steps\n",
+                si_text(circuit.source, "V").c_str(), si_text(circuit.resistance, "Ω").c_str(),
+                si_text(rc, "s").c_str(), si_text(h, "s").c_str(), static_cast<long long>(steps));
     std::printf("%14s %14s %14s\n", "t (s)", "V (V)", "I (A)");
-    for (size_t i = 0; i < transient.samples.size(); ++i) {
-        const Sample &p = transient.samples[i];
-        if ((i + 1) % every == 0 || i + 1 == transient.samples.size())
-            std::printf("%14.6g %14.6g %14.6g\n", p.time, p.voltage, p.current);
-    }
+    std::fflush(stdout);
 
-    const std::string csv = arguments.option("csv", "");
-    if (!csv.empty()) {
-        FILE *file = std::fopen(csv.c_str(), "w");
-        if (file == nullptr) {
-            std::fprintf(stderr, "simulate: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        std::fprintf(file, "t,V,I\n");
-        for (const Sample &p : transient.samples)
-            std::fprintf(file, "%.9g,%.9g,%.9g\n", p.time, p.voltage, p.current);
-        std::fclose(file);
-        std::printf("csv        %s\n", csv.c_str());
-    }
+    if (csv) std::fprintf(csv->stream(), "t,V,I\n");
+    PlotTrace trace;
+    Progress progress(stderr, steps, h);
+    const auto row = [&](const Sample &s) {
+        progress.clear();
+        std::printf("%14.6g %14.6g %14.6g\n", s.time, s.voltage, s.current);
+        std::fflush(stdout);
+    };
+    const Transient transient = run_transient(
+        host, components.variable(), elements.variable(), circuit, capacitance, h, steps,
+        [&](const Sample &s) {
+            if (s.step % every == 0) row(s);
+            if (csv) std::fprintf(csv->stream(), "%.9g,%.9g,%.9g\n", s.time, s.voltage, s.current);
+            if (plot) trace.add(s);
+            progress.update(s.step);
+        });
+    progress.clear();
+    if (transient.failed) return 1;
+    const Sample &last = transient.last;
+    if (last.step % every != 0) row(last);
 
-    const Sample &last = transient.samples.back();
-    const std::string plot = arguments.option("plot", "");
-    if (!plot.empty()) {
-        PlotMarks marks;
-        marks.max_voltage = max_voltage;
+    if (csv) {
+        csv->close();
+        std::printf("csv        %s\n", options.csv.c_str());
+    }
+    if (plot) {
+        PlotMarks marks{capacitance, circuit.resistance, circuit.source, max_voltage, {}};
         if (!transient.destruction.empty()) marks.destruction_time = last.time;
-        marks.title = utf8(display_name(component)) + ": C = " + utf8(items_of(list)[0]) +
-                      "F charged from " + arguments.option("source", "10") + " V through " +
-                      arguments.option("resistance", "1000") + " ohm";
-        if (!write_svg_plot(plot, transient.samples, marks)) {
-            std::fprintf(stderr, "simulate: cannot write %s\n", plot.c_str());
-            return 1;
-        }
-        std::printf("plot       %s\n", plot.c_str());
+        plot->write(svg_plot(trace, marks));
+        plot->close();
+        std::printf("plot       %s\n", options.plot.c_str());
     }
 
     if (transient.destruction.empty()) {
         std::printf("no destruction within %g s; V reached %g V\n", last.time, last.voltage);
     } else {
-        std::printf("destroyed  %s at t = %.6g s (step %zu)\n", utf8(transient.destruction).c_str(),
-                    last.time, transient.samples.size());
+        std::printf("destroyed  %s at t = %.6g s (step %lld)\n",
+                    utf8(transient.destruction).c_str(), last.time,
+                    static_cast<long long>(last.step));
     }
 
     // Over-voltage on the charging curve happens at t = -RC ln(1 - Vmax/Vs).
     const bool curve_crosses_limit = max_voltage > 0 && circuit.source > max_voltage;
-    if (curve_crosses_limit) {
-        const double expected = -rc * std::log(1.0 - max_voltage / circuit.source);
-        std::printf("RC curve   t = -RC ln(1 - %g/%g) = %.6g s", max_voltage, circuit.source,
-                    expected);
-        const double difference = (last.time - expected) / expected;
-        if (!transient.destruction.empty()) std::printf("; difference %.3f %%", 100.0 * difference);
-        // --tolerance P: the run fails unless the destruction came within P %
-        // of that time.
-        const std::string tolerance = arguments.option("tolerance", "");
-        bool within = true;
-        if (!tolerance.empty()) {
-            const double percent = std::atof(tolerance.c_str());
-            within = !transient.destruction.empty() && std::fabs(difference) <= percent / 100.0;
-            std::printf(" (%s %g %%)", within ? "within" : "outside", percent);
-        }
-        std::printf("\n");
-        if (!within) return 1;
+    if (!curve_crosses_limit) return 0;
+    const double expected = -rc * std::log(1.0 - max_voltage / circuit.source);
+    std::printf("RC curve   t = -RC ln(1 - %g/%g) = %.6g s", max_voltage, circuit.source, expected);
+    const double difference = (last.time - expected) / expected;
+    if (!transient.destruction.empty()) std::printf("; difference %.3f %%", 100.0 * difference);
+    // --tolerance P: the run fails unless the destruction came within P %
+    // of that time.
+    bool within = true;
+    if (tolerance >= 0) {
+        within = !transient.destruction.empty() && std::fabs(difference) <= tolerance / 100.0;
+        std::printf(" (%s %g %%)", within ? "within" : "outside", tolerance);
     }
-    return 0;
+    std::printf("\n");
+    return within ? 0 : 1;
 }
 
-RegisterCommand command(
-    "simulate",
-    "charge a polarized capacitor through a resistor: [--capacitance 10µ] [--max-voltage V] "
-    "[--series E24] [--source V] [--resistance OHM] [--step S] [--duration S] [--every N] "
-    "[--csv FILE] [--plot FILE.svg] [--tolerance PERCENT]",
-    simulate);
+RegisterCommand command({"simulate", "charge a polarized capacitor through a resistor", true, define,
+                         simulate});
 
 } // namespace
 } // namespace host

@@ -1,7 +1,9 @@
 // A plot of a transient as an SVG file: V(t) and I(t) on two panels with
-// labelled axes, the maximum voltage and the moment of destruction marked.
+// SI-labelled axes, the source voltage as the curve's asymptote, the
+// voltage limit and the moment of destruction marked.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,14 +12,43 @@
 
 namespace host {
 
-struct PlotMarks {
-    double max_voltage = 0;                 // V; 0: no limit, nothing drawn
-    std::optional<double> destruction_time; // s
-    std::string title;
+// The horizontal pixels of a panel's curve area.
+constexpr size_t plot_columns = 680;
+
+// The curves of a run in bounded memory, whatever its length. Samples
+// fall into at most 2 x plot_columns slots of equal step counts; when the
+// slots are full, neighbours merge and each slot spans twice the steps.
+// A slot keeps the first, last, lowest and highest value of each curve,
+// so that every pixel column has its extremes and no peak is lost.
+class PlotTrace {
+public:
+    struct Extremes {
+        double first, last, low, high;
+        double low_time, high_time;
+    };
+    struct Slot {
+        double first_time, last_time;
+        Extremes voltage, current;
+    };
+
+    void add(const Sample &sample);
+    const std::vector<Slot> &slots() const { return slots_; }
+
+private:
+    std::vector<Slot> slots_;
+    uint64_t steps_per_slot_ = 1;
+    uint64_t in_last_slot_ = 0;
 };
 
-// Writes the plot; false when the file cannot be written.
-bool write_svg_plot(const std::string &path, const std::vector<Sample> &samples,
-                    const PlotMarks &marks);
+struct PlotMarks {
+    double capacitance = 0;                 // F, as the module gives it
+    double resistance = 0;                  // ohm
+    double source = 0;                      // V
+    double max_voltage = 0;                 // V; 0: no limit, nothing drawn
+    std::optional<double> destruction_time; // s
+};
+
+// The SVG text of the plot.
+std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks);
 
 } // namespace host

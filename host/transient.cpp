@@ -1,13 +1,14 @@
 #include "transient.h"
 
-#include "host_array.h"
+#include <vector>
+
+#include "hostkit/host_array.h"
+#include "module_codes.h"
 
 namespace host {
 namespace {
 
 constexpr int32_t message_capacity = 1000;
-constexpr uint16_t mode_transient = 2;
-constexpr uint16_t mode_checking = 5;
 constexpr size_t settings_entries = 20;
 
 } // namespace
@@ -19,18 +20,19 @@ double solve_step(const Circuit &circuit, double capacitance, double h, double v
 }
 
 Transient run_transient(Host &host, dovrel_component **components, dovrel_element **elements,
-                        const Circuit &circuit, double capacitance, double h, long steps)
+                        const Circuit &circuit, double capacitance, double h, int64_t steps,
+                        const std::function<void(const Sample &)> &sink)
 {
     // The host's value arrays for this one capacitor (value index 0).
-    DynamicArray<double> voltages(1), previous(1), currents(1), saved(1),
+    hostkit::HostArray<double> voltages(1), previous(1), currents(1), saved(1),
         settings(settings_entries);
     std::vector<char16_t> messages(message_capacity + 1, u'\0');
     uint16_t status = 0;
-    const auto step = HOST_EXPORT(host.module, CalCompo);
-    const size_t reports_at_start = host.channel.reports().size();
+    const auto step = host.module.CalCompo;
+    const size_t reports_at_start = host.channel.count();
 
     Transient transient;
-    for (long n = 1; n <= steps && transient.destruction.empty(); ++n) {
+    for (int64_t n = 1; n <= steps && transient.destruction.empty(); ++n) {
         const double v = solve_step(circuit, capacitance, h, previous[0]);
         voltages[0] = v;
         double current = 0, checked = 0;
@@ -40,12 +42,14 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
         step(mode_checking, components, elements, host.language, 0, 0, currents.variable(),
              saved.variable(), &checked, voltages.variable(), 0, previous.variable(), 0, 0, 0, h,
              0, messages.data(), message_capacity, 0, &status, settings.variable());
-        if (host.channel.reports().size() != reports_at_start) {
+        if (host.channel.count() != reports_at_start) {
             transient.failed = true;
             break;
         }
-        transient.samples.push_back({n * h, v, current});
+        transient.last = {n, static_cast<double>(n) * h, v, current};
+        transient.steps = n;
         transient.destruction = messages.data();
+        sink(transient.last);
         previous[0] = v;
     }
     return transient;

@@ -3,8 +3,9 @@
 // and checks for destruction at every step.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "host.h"
 
@@ -16,13 +17,15 @@ struct Circuit {
 };
 
 struct Sample {
+    int64_t step;   // 1 for the first
     double time;    // s
     double voltage; // V
     double current; // A, as the module computed it
 };
 
 struct Transient {
-    std::vector<Sample> samples;
+    int64_t steps = 0;          // the steps taken
+    Sample last{};              // the last sample, valid when steps > 0
     std::u16string destruction; // the first destruction text; empty if none
     bool failed = false;        // an error report ended the run
 };
@@ -34,8 +37,10 @@ double solve_step(const Circuit &circuit, double capacitance, double h, double v
 // Runs up to `steps` steps of length h for element 0 (value index 0) of
 // `elements`, whose component is in `components`: CalCompo in the
 // transient mode for the current, then in the checking mode for the
-// destruction test; stops at the first destruction text.
+// destruction test; stops at the first destruction text. Each sample goes
+// to `sink` as it is made; none is kept.
 Transient run_transient(Host &host, dovrel_component **components, dovrel_element **elements,
-                        const Circuit &circuit, double capacitance, double h, long steps);
+                        const Circuit &circuit, double capacitance, double h, int64_t steps,
+                        const std::function<void(const Sample &)> &sink);
 
 } // namespace host

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ clang python3 googletest libbenchmark-dev
-          g++-mingw-w64-x86-64-posix wine wine64 libstb-dev librsvg2-bin locales valgrind)
+          g++-mingw-w64-x86-64-posix wine wine64 libstb-dev libcli11-dev librsvg2-bin locales valgrind
+          llvm lld pkg-config)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
@@ -34,3 +35,6 @@ if [ ! -f "${WINEPREFIX:-$HOME/.wine}/system.reg" ]; then
     wineboot --init >/dev/null 2>&1 || true
 fi
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+# No debugger for a crashed program: it ends at once with its exception
+# code, so that a crash in a test is a failed test rather than a wait.
+wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true

@@ -279,7 +279,8 @@ TEST(Geometry, PointCompoWritesSizeAndPinsAndNothingElse)
 // current language code without storing one.
 std::u16string control_unit()
 {
-    const dovrel_component component = make_component(2, {u"10µ", u"0", u"E24", u"50"});
+    const dovrel_component component =
+        make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", u"50"});
     dovrel_control control{};
     TypeCompoVisual(&component, &control, 0);
     return std::u16string(reinterpret_cast<const char16_t *>(control.ControlUnit));
@@ -405,8 +406,10 @@ TEST(Lock, OnlyTheStatedExportsWaitForTheLock)
         bool takes_lock;
         std::function<void()> run;
     };
-    auto components = std::make_shared<HostArray<dovrel_component>>(1, make_component(2));
-    auto record = std::make_shared<dovrel_component>(make_component(2, {u"10µ", u"0", u"E24", u"50"}));
+    auto components = std::make_shared<HostArray<dovrel_component>>(
+        1, make_component(DOVREL_VARIANT_VARIABLE));
+    auto record = std::make_shared<dovrel_component>(
+        make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", u"50"}));
     const std::vector<Call> calls = {
         {"ImagCompo", false,
          [] { dovrel_bitmap b = nullptr; ImagCompo(0, &b, 0); release_later(b); }},

@@ -83,7 +83,8 @@ std::u16string check_list(std::u16string_view list, int32_t variant, int32_t cap
 
 std::u16string unit_text_of_current_language()
 {
-    const dovrel_component component = make_component(2, {u"10µ", u"0", u"E24", u"50"});
+    const dovrel_component component =
+        make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", u"50"});
     dovrel_control control;
     std::memset(&control, 0, sizeof control);
     TypeCompoVisual(&component, &control, 0);

@@ -7,6 +7,7 @@
 
 #include "catalogue_support.h"
 #include "dovrel/dovrel.h"
+#include "support/guarded_buffer.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -62,6 +63,16 @@ TEST(Catalogue, CutToTheCapacity)
         {52, english_catalogue},
     };
     for (const auto &c : cases) EXPECT_EQ(catalogue(c.capacity), c.text) << c.capacity;
+
+    // The largest capacity: both texts whole and nothing more.
+    for (int32_t variant : {0, 2}) {
+        Guarded<char16_t> buffer(128, u'#');
+        if (variant == 0) GetCompo(buffer.data(), INT32_MAX, 9, 0);
+        else GetValCompo(buffer.data(), INT32_MAX, variant, 9);
+        EXPECT_EQ(buffer.text(), variant == 0 ? english_catalogue
+                                              : english_descriptors + english_position);
+        EXPECT_TRUE(buffer.untouched_from(buffer.text().size() + 1));
+    }
 }
 
 TEST(Descriptors, OnlyVariantTwoHasThePosition)
@@ -134,6 +145,10 @@ TEST(Catalogue, CapacityBelowOneFailsAfterTheLanguageIsStored)
         EXPECT_EQ(buffer[0], u'#');
         EXPECT_EQ(unit_text_of_current_language(), u"Fの");
         EXPECT_TRUE(lock_is_free());
+
+        // Failing before any write, the buffer may even be null.
+        EXPECT_EQ(failure_of([&] { GetCompo(nullptr, c.capacity, 9, 0); }), c.failure);
+        EXPECT_EQ(failure_of([&] { GetValCompo(nullptr, c.capacity, 0, 9); }), c.failure);
     }
 }
 

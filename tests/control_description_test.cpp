@@ -107,7 +107,8 @@ TEST_F(ControlDescription, FillsTheFieldsOfAVariableCapacitor)
     const std::u16string capacitances[] = {u"10µ", u"abc", decimal(u"4.7E-6")};
     for (const std::u16string &capacitance : capacitances) {
         SCOPED_TRACE(utf8(capacitance));
-        dovrel_component component = make_component(2, {capacitance, u"0", u"E24", u"50"}, 0x5A);
+        dovrel_component component =
+            make_component(DOVREL_VARIANT_VARIABLE, {capacitance, u"0", u"E24", u"50"}, 0x5A);
         const dovrel_component before = component;
         control = untouched_control();
         EXPECT_EQ(TypeCompoVisual(&component, &control, 0xFEED), 3);
@@ -132,11 +133,13 @@ TEST_F(ControlDescription, PositionRoundsHalfToEvenAndTheUnroundedValueDecides)
         {u"51.5", 52, 3},      {u"0.5", 0, 3},         {u"-1.5", -2, 0},
         {u"-2.5", -2, 0},      {u"2E-12", 0, 3},       {u"1E-13", 0, 0},
         {u"2147483647", INT32_MAX, 3},                 {u"-2147483648.5", INT32_MIN, 0},
+        {u"2147483646.5", INT32_MAX - 1, 3},           {u"-2147483648.4", INT32_MIN, 0},
     };
     for (const Case &c : cases) {
         const std::u16string position = decimal(c.text);
         SCOPED_TRACE(utf8(position));
-        const dovrel_component component = make_component(2, {u"10µ", u"0", u"E24", position});
+        const dovrel_component component =
+            make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", position});
         control = untouched_control();
         EXPECT_EQ(TypeCompoVisual(&component, &control, 0), c.result);
         EXPECT_EQ(differing_bytes(control, described(library_value(u"10µ"), c.position)),
@@ -146,10 +149,12 @@ TEST_F(ControlDescription, PositionRoundsHalfToEvenAndTheUnroundedValueDecides)
 
 TEST_F(ControlDescription, PositionOutsideThirtyTwoBitsIsARangeFailure)
 {
-    for (const char16_t *text : {u"abc", u"1E10", u"-3E9", u"2147483647.5", u"-2147483649"}) {
+    for (const char16_t *text : {u"abc", u"nan", u"1E10", u"-1E10", u"-3E9", u"2147483647.5",
+                                 u"-2147483648.6", u"-2147483649"}) {
         const std::u16string position = decimal(text);
         SCOPED_TRACE(utf8(position));
-        const dovrel_component component = make_component(2, {u"10µ", u"0", u"E24", position});
+        const dovrel_component component =
+            make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", position});
         control = untouched_control();
         EXPECT_EQ(failure_of([&] { TypeCompoVisual(&component, &control, 0); }),
                   DOVREL_FAILURE_RANGE);
@@ -165,7 +170,8 @@ TEST_F(ControlDescription, SlotTextEndsAtSixteenUnitsWithoutAZero)
 {
     // Each slot is full; the next slot's text follows at once in memory.
     const dovrel_component component =
-        make_component(2, {u"0000000000000010", u"7", u"E24", u"0000000000000050", u"9"});
+        make_component(DOVREL_VARIANT_VARIABLE,
+                       {u"0000000000000010", u"7", u"E24", u"0000000000000050", u"9"});
     EXPECT_EQ(TypeCompoVisual(&component, &control, 0), 3);
     EXPECT_EQ(control.ControlMax, 10.0);
     EXPECT_EQ(control.ControlPosition, 50);
@@ -189,7 +195,8 @@ TEST_F(ControlDescription, MissingLibraryIsReportedWithoutTheLockAndNothingWritt
     window.on_message([&](uint32_t message) {
         if (message == DOVREL_WM_ERROR_TEXT) lock_free_while_reporting = lock_is_free();
     });
-    const dovrel_component component = make_component(2, {u"10µ", u"0", u"E24", u"50"});
+    const dovrel_component component =
+        make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", u"50"});
     EXPECT_EQ(TypeCompoVisual(&component, &control, 0), 0);
     window.on_message(nullptr);
     EXPECT_EQ(window.texts(), std::vector<std::u16string>{no_library_text});
@@ -199,7 +206,8 @@ TEST_F(ControlDescription, MissingLibraryIsReportedWithoutTheLockAndNothingWritt
 
 TEST_F(ControlDescription, UnitFollowsTheCurrentLanguage)
 {
-    const dovrel_component component = make_component(2, {u"10µ", u"0", u"E24", u"50"});
+    const dovrel_component component =
+        make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", u"50"});
     struct Case {
         uint16_t language;
         std::u16string unit;

@@ -2,10 +2,15 @@
 // exports.
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "catalogue/e_series.h"
+#include "catalogue/rounding.h"
 
 namespace {
 
@@ -98,6 +103,85 @@ TEST(Rounding, NearestEntryHalfwayGoesDown)
     }
 }
 
+// A value typed as mantissa x 10^exponent, read as exactly as a double can.
+double typed(long mantissa, int exponent)
+{
+    const std::string text = std::to_string(mantissa) + "e" + std::to_string(exponent);
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+const int rounding_modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+
+TEST(Rounding, TypedHalfIsAHalfInEveryDecadeAndRoundingMode)
+{
+    // A mantissa typed in tenths rounds half to even, in every decade; the
+    // result then goes to the nearest entry, halfway down.
+    struct Case {
+        long tenths;
+        std::u16string_view series;
+        uint16_t number;
+    } cases[] = {
+        {105, u"E24", 10}, {125, u"E24", 12}, {135, u"E24", 13}, {165, u"E12", 15},
+        {345, u"E3", 22},  {1005, u"E192", 100}, {1015, u"E192", 102}, {995, u"E24", 100},
+    };
+    for (const auto &c : cases)
+        for (int decade = -16; decade <= -2; ++decade) {
+            const double v = typed(c.tenths, decade - 1);
+            if (!(v < 1)) continue;
+            for (int mode : rounding_modes) {
+                std::fesetround(mode);
+                const auto rounded = round_to_series(v, *find_series(c.series));
+                std::fesetround(FE_TONEAREST);
+                ASSERT_TRUE(rounded);
+                EXPECT_EQ(rounded->number, c.number) << c.tenths << "e" << decade - 1;
+                EXPECT_EQ(rounded->exponent, decade) << c.tenths << "e" << decade - 1;
+            }
+        }
+}
+
+// The nearest of the series' entries and the decade top to an integer
+// mantissa, the lower one when two are equally near.
+uint16_t nearest_entry(const Series &series, long m)
+{
+    uint16_t best = series.value(0);
+    for (size_t i = 1; i <= series.count; ++i) {
+        const uint16_t candidate = i < series.count ? series.value(i) : series.top;
+        if (std::labs(candidate - m) < std::labs(best - m)) best = candidate;
+    }
+    return best;
+}
+
+TEST(Rounding, SweepOfTypedMantissasAgainstDecimalArithmetic)
+{
+    // Every mantissa with one decimal in every decade from 1p to 0.1 F,
+    // for every series, under every rounding mode.
+    for (std::u16string_view name : {u"E3", u"E6", u"E12", u"E24", u"E48", u"E96", u"E192"}) {
+        const Series &series = *find_series(name);
+        const long unit = series.mantissa_digits == 2 ? 10 : 100;
+        for (int decade = -12; decade <= -1; ++decade) {
+            // m x 10^e with e = decade - mantissa digits + 1; the text is
+            // in tenths of m.
+            const int e = decade - series.mantissa_digits + 1;
+            for (long tenths = unit * 10; tenths < unit * 100; ++tenths) {
+                const long whole = tenths / 10, tenth = tenths % 10;
+                const long m = tenth > 5 || (tenth == 5 && whole % 2 == 1) ? whole + 1 : whole;
+                const uint16_t expected = nearest_entry(series, m);
+                const double v = typed(tenths, e - 1);
+                for (int mode : rounding_modes) {
+                    std::fesetround(mode);
+                    const auto rounded = round_to_series(v, series);
+                    std::fesetround(FE_TONEAREST);
+                    ASSERT_TRUE(rounded);
+                    ASSERT_EQ(rounded->number, expected) << tenths << "e" << e - 1;
+                    ASSERT_EQ(rounded->exponent, e) << tenths << "e" << e - 1;
+                }
+            }
+        }
+    }
+}
+
 TEST(Rounding, PreferredValueIsTheNearestDouble)
 {
     struct Case {
@@ -106,8 +190,17 @@ TEST(Rounding, PreferredValueIsTheNearestDouble)
     } cases[] = {{{82, -7}, 8.2e-6}, {{909, -8}, 9.09e-6}, {{920, -8}, 9.2e-6},
                  {{51, -2}, 0.51},   {{100, -2}, 1.0},     {{10, -13}, 1e-12},
                  {{47, -307}, 4.7e-306}};
-    for (const auto &c : cases)
-        EXPECT_EQ(c.rounded.value(), c.value) << c.rounded.number << "e" << c.rounded.exponent;
+    for (int mode : rounding_modes) {
+        std::fesetround(mode);
+        for (const auto &c : cases) {
+            const double value = c.rounded.value();
+            std::fesetround(FE_TONEAREST);
+            EXPECT_EQ(value, c.value) << c.rounded.number << "e" << c.rounded.exponent << " mode "
+                                      << mode;
+            std::fesetround(mode);
+        }
+        std::fesetround(FE_TONEAREST);
+    }
     EXPECT_FALSE(std::isnormal(PreferredValue{10, -320}.value()));
 }
 

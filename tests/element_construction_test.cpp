@@ -53,7 +53,7 @@ protected:
         window.clear();
         // The capacitor is component 1, its element element 1; the
         // neighbours must stay as they are.
-        place(make_component(1, {u"10µ", u"25", u"E24", u"50"}, 0x5A));
+        place(make_component(DOVREL_VARIANT_POLARIZED, {u"10µ", u"25", u"E24", u"50"}, 0x5A));
     }
 
     void place(dovrel_component component, uint16_t index = 1)
@@ -88,7 +88,7 @@ protected:
     }
 
     ErrorWindow window;
-    HostArray<dovrel_component> components{3, make_component(0, {}, 0x33)};
+    HostArray<dovrel_component> components{3, make_component(DOVREL_VARIANT_STANDARD, {}, 0x33)};
     HostArray<dovrel_element> elements{2, sentinel_element()};
     uint16_t element_index = 1;
     uint16_t counter = 41;
@@ -155,9 +155,9 @@ TEST_F(Construction, UnknownVariantOnlyClearsTheValuesAndCounts)
 TEST_F(Construction, TextsThatAreNoNumberGiveZero)
 {
     // NaN from the conversion must not reach the element.
-    place(make_component(2, {u"abc", u"1..2", u"E24", u"x"}, 0x5A));
+    place(make_component(DOVREL_VARIANT_VARIABLE, {u"abc", u"1..2", u"E24", u"x"}, 0x5A));
     ASSERT_EQ(build(), 1);
-    EXPECT_EQ(elements[1].ElemKind, 24);
+    EXPECT_EQ(elements[1].ElemKind, DOVREL_KIND_VARIABLE);
     for (size_t slot = 0; slot < 3; ++slot) EXPECT_EQ(bits(elements[1].ElemValues[slot]), 0u) << slot;
 }
 
@@ -165,7 +165,7 @@ TEST_F(Construction, FullSlotConvertsOnlyItsOwnSixteenUnits)
 {
     // Slot 0 has no terminating zero: read on into slot 1 it would be
     // "10000000000000005".
-    place(make_component(1, {u"1000000000000000", u"5", u"E24"}, 0x5A));
+    place(make_component(DOVREL_VARIANT_POLARIZED, {u"1000000000000000", u"5", u"E24"}, 0x5A));
     ASSERT_EQ(build(), 1);
     EXPECT_EQ(elements[1].ElemValues[0], 1e15);
     EXPECT_EQ(elements[1].ElemValues[1], 5.0);
@@ -180,9 +180,9 @@ TEST_F(Construction, SuppliedValuesDecideAndStayUnchanged)
     const std::vector<std::byte> before = supplied.bytes();
 
     // A standard capacitor with unconvertible texts: entry 0 decides.
-    place(make_component(0, {u"abc", u"abc", u"abc"}, 0x5A));
+    place(make_component(DOVREL_VARIANT_STANDARD, {u"abc", u"abc", u"abc"}, 0x5A));
     ASSERT_EQ(build(supplied.data(), 1), 1);
-    EXPECT_EQ(elements[1].ElemKind, 1);
+    EXPECT_EQ(elements[1].ElemKind, DOVREL_KIND_POLARIZED);
     EXPECT_EQ(elements[1].ElemTag, component_tag);
     EXPECT_EQ(elements[1].ElemValues[0], 4.7e-6);
     EXPECT_EQ(elements[1].ElemValues[1], 25.0);
@@ -190,10 +190,10 @@ TEST_F(Construction, SuppliedValuesDecideAndStayUnchanged)
 
     // Any non-zero flag means supplied; a zero flag ignores the array.
     ASSERT_EQ(build(supplied.data(), 0x80), 1);
-    EXPECT_EQ(elements[1].ElemKind, 1);
-    place(make_component(0, {u"10µ", u"0", u"E24"}, 0x5A));
+    EXPECT_EQ(elements[1].ElemKind, DOVREL_KIND_POLARIZED);
+    place(make_component(DOVREL_VARIANT_STANDARD, {u"10µ", u"0", u"E24"}, 0x5A));
     ASSERT_EQ(build(supplied.data(), 0), 1);
-    EXPECT_EQ(elements[1].ElemKind, 10);
+    EXPECT_EQ(elements[1].ElemKind, DOVREL_KIND_STANDARD);
     EXPECT_EQ(elements[1].ElemValues[0], 1e-5);
     EXPECT_EQ(supplied.bytes(), before);
     EXPECT_EQ(counter, 44);
@@ -201,14 +201,15 @@ TEST_F(Construction, SuppliedValuesDecideAndStayUnchanged)
 
 TEST_F(Construction, SuppliedEntryZeroMatchingNoVariantOnlyClearsTheValues)
 {
-    for (double variant : {std::numeric_limits<double>::quiet_NaN(), 1.5, 3.0, -1.0}) {
+    for (double variant : {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(), 1.5, 3.0, -1.0}) {
         SCOPED_TRACE(variant);
         elements[1] = sentinel_element();
         HostArray<double> supplied(1, variant);
         EXPECT_EQ(build(supplied.data(), 1), 1);
         expect_only_values_cleared();
     }
-    EXPECT_EQ(counter, 45);
+    EXPECT_EQ(counter, 46);
 }
 
 TEST_F(Construction, ShortSuppliedArrayFailsWhereTheMissingEntryIsNeeded)
@@ -219,13 +220,37 @@ TEST_F(Construction, ShortSuppliedArrayFailsWhereTheMissingEntryIsNeeded)
     supplied[1] = 1e-6;
     supplied[2] = 10.0;
     EXPECT_EQ(failure_of([&] { build(supplied.data(), 1); }), DOVREL_FAILURE_RANGE);
-    EXPECT_EQ(elements[1].ElemKind, 24);
+    EXPECT_EQ(elements[1].ElemKind, DOVREL_KIND_VARIABLE);
     EXPECT_EQ(elements[1].EntryBFlag, 0);
     EXPECT_EQ(elements[1].ElemValues[0], 1e-6);
     EXPECT_EQ(elements[1].ElemValues[1], 10.0);
     EXPECT_EQ(bits(elements[1].ElemValues[2]), 0u);
     EXPECT_EQ(counter, 42);
     EXPECT_TRUE(lock_is_free());
+
+    // A standard capacitor without its capacitance: the element is there,
+    // its values not.
+    elements[1] = sentinel_element();
+    HostArray<double> variant_only(1, 0.0);
+    EXPECT_EQ(failure_of([&] { build(variant_only.data(), 1); }), DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(elements[1].ElemKind, DOVREL_KIND_STANDARD);
+    EXPECT_EQ(elements[1].ElemValues[0], 0.0);
+    EXPECT_EQ(counter, 43);
+}
+
+TEST_F(Construction, SuppliedValuesAreStoredAsTheyComeEvenWhenNotFinite)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    HostArray<double> supplied(5);
+    supplied[0] = 2.0;
+    supplied[1] = inf;
+    supplied[2] = -inf;
+    supplied[3] = 7.0; // slot 2 is not the position
+    supplied[4] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(build(supplied.data(), 1), 1);
+    EXPECT_EQ(elements[1].ElemValues[0], inf);
+    EXPECT_EQ(elements[1].ElemValues[1], -inf);
+    EXPECT_TRUE(std::isnan(elements[1].ElemValues[2]));
 }
 
 TEST_F(Construction, EmptySuppliedArrayIsTextTenWithNothingWritten)
@@ -287,7 +312,16 @@ TEST_F(Construction, ElementIndexAtTheCountFailsWithNothingWritten)
 TEST_F(Construction, ComponentIndexIsCheckedWhereTheRecordIsRead)
 {
     // Converting the texts reads the component: nothing written yet.
-    EXPECT_EQ(failure_of([&] { build(nullptr, 0, 9, 3); }), DOVREL_FAILURE_RANGE);
+    for (uint16_t index : {uint16_t{3}, uint16_t{65535}}) {
+        EXPECT_EQ(failure_of([&] { build(nullptr, 0, 9, index); }), DOVREL_FAILURE_RANGE);
+        expect_untouched();
+    }
+    dovrel_component *no_components = nullptr;
+    EXPECT_EQ(failure_of([&] {
+                  InitParCompo(0, 0, &element_index, &no_components, elements.variable(), 0,
+                               &counter, 0, 9, nullptr, 0);
+              }),
+              DOVREL_FAILURE_RANGE);
     expect_untouched();
 
     // With supplied values only a polarized capacitor's tag reads it: the

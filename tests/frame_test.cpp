@@ -6,8 +6,10 @@
 #include <string>
 #include <thread>
 
+#include "catalogue_support.h"
 #include "dovrel/dovrel.h"
 #include "support/host_fixture.h"
+#include "support/step_call.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -128,6 +130,50 @@ TEST_F(Registration, EmptyOrNullTableKeepsTheHandleAndStoresTheRest)
     EXPECT_TRUE(conversion_library_found(window));
 }
 
+// The table's array variable, its header claiming `count` entries.
+dovrel_module_entry **claiming(ModuleTable &table, int64_t count)
+{
+    dovrel_module_entry **variable = table.variable();
+    auto *element0 = reinterpret_cast<unsigned char *>(*variable);
+    std::memcpy(element0 - DOVREL_ARRAY_COUNT_OFFSET, &count, sizeof count);
+    return variable;
+}
+
+TEST_F(Registration, TableBeyondTheWalksIndexFailsBeforeAnyEntryIsRead)
+{
+    // Entry 0 names the library but its handle lacks the functions: read,
+    // it would replace the handle found before.
+    register_host(window, 17);
+    const std::u16string unit_17 = unit_text_of_current_language();
+    register_host(window, 9);
+    ErrorWindow other;
+    ModuleTable table;
+    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(non_conversion_module()));
+    dovrel_module_entry **too_long = claiming(table, int64_t{INT32_MAX} + 2);
+    EXPECT_EQ(failure_of([&] { PElectro(nullptr, other.handle(), 17, too_long); }),
+              DOVREL_FAILURE_RANGE);
+    EXPECT_TRUE(other.texts().empty());
+
+    // The language and the host window were stored; the handle is as it was.
+    EXPECT_EQ(unit_text_of_current_language(), unit_17);
+    EXPECT_TRUE(lock_is_free()); // which stores language 9
+    EXPECT_TRUE(conversion_library_found(other));
+    HostArray<dovrel_element> elements(1);
+    elements[0].ElemKind = DOVREL_KIND_STANDARD;
+    StepCall{.elements = elements.variable(), .language = 17}();
+    EXPECT_EQ(other.texts(), std::vector<std::u16string>{u"0101;Dovrel.dll; RNumCompo, error = 8"});
+    EXPECT_TRUE(window.texts().empty());
+
+    // 2^31 entries are within reach: entry 0 is read and matches.
+    ModuleTable within;
+    within.add(u"unitconv.dll", unitconv());
+    forget_library();
+    dovrel_module_entry **longest = claiming(within, int64_t{INT32_MAX} + 1);
+    EXPECT_EQ(failure_of([&] { PElectro(nullptr, window.handle(), 9, longest); }),
+              std::nullopt);
+    EXPECT_TRUE(conversion_library_found(window));
+}
+
 TEST_F(Registration, ErrorReportIsThreeMessagesInOrder)
 {
     ModuleTable table;
@@ -210,11 +256,21 @@ TEST(Identity, OnlyTheLowEightBitsOfACapacityCount)
     struct Case {
         uintptr_t capacity;
         std::string description;
-    } cases[] = {{4, "Comp"}, {0, ""}, {260, "Comp"}, {uintptr_t{0x100} | 18, "Composant Capacite"}};
+    } cases[] = {{4, "Comp"},
+                 {0, ""},
+                 {256, ""},
+                 {260, "Comp"},
+                 {uintptr_t{0x100} | 18, "Composant Capacite"},
+                 {uintptr_t{0x80000000u}, ""},
+                 {UINTPTR_MAX, "Composant Capacite"}};
     for (const auto &c : cases) {
         const IdentityTexts ids = identity(c.capacity);
         EXPECT_EQ(ids.text(0), c.description) << c.capacity;
         EXPECT_EQ(ids.buffers[0][1 + c.description.size()], 0xCC) << c.capacity;
+        // The other texts are cut by the same low byte.
+        const size_t lengths[5] = {18, 3, 5, 17, 6};
+        for (int i = 1; i < 5; ++i)
+            EXPECT_EQ(ids.buffers[i][0], std::min<size_t>(c.capacity & 0xFF, lengths[i]));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "catalogue_support.h"
 #include "dovrel/dovrel.h"
+#include "support/guarded_buffer.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -78,10 +79,15 @@ TEST(Listing, PastTheIdentityLineOnlyTheEndFlagIsSet)
         EXPECT_EQ(got.end_flag, 1) << line;
     }
     // The capacity is not tested then.
-    Line got;
-    EXPECT_EQ(failure_of([&] { PrintCompo(0, nullptr, 0, 5, 9, 0, &got.first, &got.second, &got.end_flag); }),
-              std::nullopt);
-    EXPECT_EQ(got.end_flag, 1);
+    for (int32_t capacity : {0, INT32_MIN}) {
+        Line got;
+        EXPECT_EQ(failure_of([&] {
+                      PrintCompo(0, nullptr, capacity, 5, 9, 0, &got.first, &got.second,
+                                 &got.end_flag);
+                  }),
+                  std::nullopt);
+        EXPECT_EQ(got.end_flag, 1);
+    }
 }
 
 TEST(Listing, LinesInTheCallsLanguage)
@@ -103,6 +109,13 @@ TEST(Listing, LineIsCutToCapacityLessOne)
     EXPECT_EQ(print(0, 9, 10).text, u"Component");
     EXPECT_EQ(print(2, 9, 1).text, u"");
     EXPECT_EQ(print(4, 9, 7).text, u"Dovrel");
+
+    // The largest capacity: the line is written whole and nothing more.
+    Guarded<char16_t> buffer(64, u'#');
+    Line got;
+    PrintCompo(0, buffer.data(), INT32_MAX, 0, 9, 0, &got.first, &got.second, &got.end_flag);
+    EXPECT_EQ(buffer.text(), u"Components Dovrel: Capacitors:");
+    EXPECT_TRUE(buffer.untouched_from(buffer.text().size() + 1));
 }
 
 TEST(Listing, BadLineOrCapacityFails)

@@ -59,13 +59,13 @@ protected:
 
 TEST_F(OperatingValues, OnlyKindOneReportsItsCapacitance)
 {
-    for (uint16_t kind : {1, 10, 24}) {
+    for (uint16_t kind : {DOVREL_KIND_POLARIZED, DOVREL_KIND_STANDARD, DOVREL_KIND_VARIABLE}) {
         SCOPED_TRACE(kind);
         elements[1].ElemKind = kind;
         record = filled_record();
         EXPECT_EQ(report(1), 0);
         dovrel_op_values expected = reset_record();
-        if (kind == 1) expected.OpValues[1] = 4.7e-6;
+        if (kind == DOVREL_KIND_POLARIZED) expected.OpValues[1] = 4.7e-6;
         // Bytes 66-71, 84-87 and 100-103 keep the host's contents.
         EXPECT_EQ(differing_bytes(record, expected), std::vector<size_t>{});
     }
@@ -74,7 +74,7 @@ TEST_F(OperatingValues, OnlyKindOneReportsItsCapacitance)
 
 TEST_F(OperatingValues, IndexIsCheckedAfterTheReset)
 {
-    for (int32_t index : {2, -1}) {
+    for (int32_t index : {2, -1, INT32_MIN, INT32_MAX}) {
         record = filled_record();
         EXPECT_EQ(failure_of([&] { report(index, 17); }), DOVREL_FAILURE_RANGE) << index;
         EXPECT_EQ(differing_bytes(record, reset_record()), std::vector<size_t>{});
@@ -84,6 +84,10 @@ TEST_F(OperatingValues, IndexIsCheckedAfterTheReset)
     HostArray<dovrel_element> none;
     record = filled_record();
     EXPECT_EQ(failure_of([&] { CalOpera(0, none.variable(), 0, 0, 9, 0, 0, 0, &record); }),
+              DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(differing_bytes(record, reset_record()), std::vector<size_t>{});
+    record = filled_record();
+    EXPECT_EQ(failure_of([&] { CalOpera(0, nullptr, 0, 0, 9, 0, 0, 0, &record); }),
               DOVREL_FAILURE_RANGE);
     EXPECT_EQ(differing_bytes(record, reset_record()), std::vector<size_t>{});
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "records/host_array.h"
 #include "records/records.h"
 
@@ -27,7 +27,7 @@ bool is_range_failure(const std::function<void()> &f)
 {
     try {
         f();
-    } catch (const Failure &failure) {
+    } catch (const CheckFailure &failure) {
         return failure.code() == DOVREL_FAILURE_RANGE;
     }
     return false;
@@ -62,11 +62,26 @@ TEST(HostArray, NegativeStoredCountRefusesEveryIndex)
     EXPECT_TRUE(is_range_failure([&] { records::load_entry(&variable, 0); }));
 }
 
+// The accessors take their own record's type and no other.
+template <class Record>
+concept reads_element_fields = requires(const Record *record) {
+    records::element::number(record);
+    records::element::value(record, 0);
+};
+template <class Record>
+concept reads_component_fields = requires(const Record *record) {
+    records::component::number(record);
+    records::component::pin(record, 0);
+};
+static_assert(reads_element_fields<dovrel_element> && !reads_element_fields<dovrel_component> &&
+              !reads_element_fields<void>);
+static_assert(reads_component_fields<dovrel_component> && !reads_component_fields<dovrel_element>);
+
 TEST(Records, AccessorsTouchExactlyTheirFieldAtAnyAlignment)
 {
     // An odd start address: the accessors must not assume alignment.
     std::vector<unsigned char> bytes(sizeof(dovrel_element) + 1, 0xEE);
-    void *element = bytes.data() + 1;
+    auto *element = reinterpret_cast<dovrel_element *>(bytes.data() + 1);
     records::element::set_number(element, 0x1234);
     records::element::set_value(element, records::element::MaxVoltage, 50.0);
     EXPECT_EQ(records::element::number(element), 0x1234);

@@ -1,6 +1,7 @@
-// CalCompo's normal path allocates nothing. This program replaces the
-// global operator new and delete to count the allocations made anywhere
-// in the process, the module included, so it runs apart from the others.
+// CalCompo's normal path allocates nothing, and PrintCompo no more than its
+// texts need. This program replaces the global operator new and delete to
+// count the allocations made anywhere in the process, the module included,
+// so it runs apart from the others.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,16 +11,25 @@
 
 #include "dovrel/dovrel.h"
 #include "support/host_fixture.h"
+#include "support/step_call.h"
 
 namespace {
 std::atomic<long> allocations{0};
+std::atomic<long> allocated_bytes{0};
 }
 
 #define COUNTING_API __attribute__((visibility("default")))
 
+// The replacements below pair malloc with free themselves; GCC sees only
+// that a new-expression's memory reaches free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 COUNTING_API void *operator new(std::size_t size)
 {
     ++allocations;
+    allocated_bytes += static_cast<long>(size);
     if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
@@ -27,6 +37,7 @@ COUNTING_API void *operator new[](std::size_t size) { return operator new(size);
 COUNTING_API void *operator new(std::size_t size, const std::nothrow_t &) noexcept
 {
     ++allocations;
+    allocated_bytes += static_cast<long>(size);
     return std::malloc(size == 0 ? 1 : size);
 }
 COUNTING_API void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
@@ -47,13 +58,13 @@ TEST(StepAllocation, NormalPathAllocatesNothing)
     ErrorWindow window;
     register_host(window);
 
-    dovrel_component component = make_component(1);
+    dovrel_component component = make_component(DOVREL_VARIANT_POLARIZED);
     std::memset(component.NamePrefix, 0, sizeof component.NamePrefix);
     component.NamePrefix[0] = u'C';
     component.CompoNumber = 1;
     HostArray<dovrel_component> components(1, component);
     dovrel_element element{};
-    element.ElemKind = 1;
+    element.ElemKind = DOVREL_KIND_POLARIZED;
     element.ElemValues[0] = 1e-5;
     element.ElemValues[1] = 50.0;
     HostArray<dovrel_element> elements(1, element);
@@ -64,9 +75,19 @@ TEST(StepAllocation, NormalPathAllocatesNothing)
 
     auto step = [&](uint16_t mode, double v) {
         voltages[0] = v;
-        CalCompo(mode, components.variable(), elements.variable(), 9, 0, 0, currents.variable(),
-                 saved.variable(), &step_result, voltages.variable(), 0, previous.variable(), 0, 0,
-                 0, 1e-5, 0, messages, 199, 0, &status, settings.variable());
+        StepCall{.mode = mode,
+                 .components = components.variable(),
+                 .elements = elements.variable(),
+                 .currents = currents.variable(),
+                 .saved_voltages = saved.variable(),
+                 .step_result = &step_result,
+                 .voltages = voltages.variable(),
+                 .previous_voltages = previous.variable(),
+                 .step_length = 1e-5,
+                 .messages = messages,
+                 .message_capacity = 199,
+                 .status = &status,
+                 .settings = settings.variable()}();
         previous[0] = v;
     };
 
@@ -74,7 +95,7 @@ TEST(StepAllocation, NormalPathAllocatesNothing)
     for (int i = 0; i < 3000; ++i) {
         const double v = 49.0 * i / 3000.0; // charging, below the limit
         step(static_cast<uint16_t>(1 + i % 6), v);
-        step(5, v);
+        step(DOVREL_MODE_CHECKING, v);
     }
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_EQ(messages[0], u'\0');
@@ -82,9 +103,25 @@ TEST(StepAllocation, NormalPathAllocatesNothing)
     // The counter does see the module's allocations: a destruction text is
     // built on the heap.
     const long at_destruction = allocations.load();
-    step(5, 63.5);
+    step(DOVREL_MODE_CHECKING, 63.5);
     EXPECT_GT(allocations.load() - at_destruction, 0);
     EXPECT_NE(messages[0], u'\0');
+}
+
+TEST(ListingAllocation, EachLineAllocatesNoMoreThanItsTexts)
+{
+    // The catalogue text has at most 52 characters and the identity line
+    // 53: a few hundred bytes cover every line's temporaries.
+    char16_t line[400];
+    double first = 0, second = 0;
+    uint8_t end = 0;
+    for (int32_t k = 0; k <= 5; ++k)
+        for (uint16_t language : {9, 12, 17}) {
+            const long before = allocated_bytes.load();
+            PrintCompo(0, line, 399, k, language, 0, &first, &second, &end);
+            EXPECT_LE(allocated_bytes.load() - before, 512) << "line " << k << " language "
+                                                            << language;
+        }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "dovrel/dovrel.h"
 #include "simulation_support.h"
 #include "support/host_fixture.h"
+#include "support/step_call.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ public: // the table of failure cases arranges the members itself
     {
         register_host(window);
         window.clear();
-        components.resize(3, make_component(0, {}, 0x22));
+        components.resize(3, make_component(DOVREL_VARIANT_STANDARD, {}, 0x22));
         elements.resize(2);
         for (auto *array : {&currents, &saved}) array->resize(2, untouched);
         voltages.resize(2, 99.0);
@@ -63,7 +64,7 @@ public: // the table of failure cases arranges the members itself
         status = untouched_status;
         capacity = message_units - 1;
 
-        dovrel_component component = make_component(1, {}, 0x44);
+        dovrel_component component = make_component(DOVREL_VARIANT_POLARIZED, {}, 0x44);
         std::memset(component.NamePrefix, 0, sizeof component.NamePrefix);
         component.NamePrefix[0] = u'C';
         component.NamePrefix[1] = u'a';
@@ -73,7 +74,7 @@ public: // the table of failure cases arranges the members itself
 
         dovrel_element element;
         std::memset(&element, 0xCD, sizeof element);
-        element.ElemKind = 1;
+        element.ElemKind = DOVREL_KIND_POLARIZED;
         element.ElemCompoIndex = 2;
         element.ElemValues[0] = 1e-5;
         element.ElemValues[1] = 50.0;
@@ -85,13 +86,29 @@ public: // the table of failure cases arranges the members itself
         messages[0] = u'\0';
     }
 
-    uint8_t call(uint16_t mode, uint16_t language = 9)
+    // The call on the fixture's arrays, with a pattern in every position
+    // that the module does not read.
+    StepCall step_call(uint16_t mode, uint16_t language = 9)
     {
-        return CalCompo(mode, components.variable(), elements.variable(), language, 0x55,
-                        element_index, currents.variable(), saved.variable(), &step_result,
-                        voltages.variable(), value_index, previous.variable(), 13, 14, 15,
-                        step_length, 17, messages, capacity, 20, &status, settings.variable());
+        return {.mode = mode,
+                .components = components.variable(),
+                .elements = elements.variable(),
+                .language = language,
+                .element_index = element_index,
+                .currents = currents.variable(),
+                .saved_voltages = saved.variable(),
+                .step_result = &step_result,
+                .voltages = voltages.variable(),
+                .value_index = value_index,
+                .previous_voltages = previous.variable(),
+                .step_length = step_length,
+                .messages = messages,
+                .message_capacity = capacity,
+                .status = &status,
+                .settings = settings.variable(),
+                .unread = 0x5555555555555555u};
     }
+    uint8_t call(uint16_t mode, uint16_t language = 9) { return step_call(mode, language)(); }
 
     dovrel_element &element() { return elements[1]; }
     std::u16string message_text() const { return std::u16string(messages); }
@@ -128,14 +145,14 @@ public: // the table of failure cases arranges the members itself
 TEST_F(Step, TransientModesWriteCurrentAndSavedVoltage)
 {
     // Mode 2 keeps the current as the step result; mode 1 ends with V.
-    ASSERT_EQ(call(2), 0);
+    ASSERT_EQ(call(DOVREL_MODE_TRANSIENT), 0);
     EXPECT_DOUBLE_EQ(step_result, 0.01);
     expect_arrays(step_result, 5.0);
     EXPECT_EQ(status, untouched_status);
 
     step_result = untouched;
     currents[1] = saved[1] = untouched;
-    ASSERT_EQ(call(1), 0);
+    ASSERT_EQ(call(DOVREL_MODE_VOLTAGE), 0);
     EXPECT_EQ(step_result, 5.0);
     EXPECT_DOUBLE_EQ(currents[1], 0.01);
     EXPECT_EQ(saved[1], 5.0);
@@ -156,7 +173,7 @@ TEST_F(Step, CurrentIsCapacitanceTimesDifferenceThenDividedByTheStep)
     voltages[1] = v;
     previous[1] = vp;
     step_length = h;
-    for (uint16_t mode : {1, 2, 5}) {
+    for (uint16_t mode : {DOVREL_MODE_VOLTAGE, DOVREL_MODE_TRANSIENT, DOVREL_MODE_CHECKING}) {
         currents[1] = untouched;
         ASSERT_EQ(call(mode), 0);
         EXPECT_EQ(bits(currents[1]), bits(expected)) << mode;
@@ -170,18 +187,18 @@ TEST_F(Step, HighResistanceSettingIgnoresCapacitanceAndPreviousVoltage)
     voltages[1] = 12.0;
     previous[1] = nan;
     step_length = 0.0;
-    ASSERT_EQ(call(2), 0);
+    ASSERT_EQ(call(DOVREL_MODE_TRANSIENT), 0);
     EXPECT_EQ(step_result, 1.2e-14);
     expect_arrays(1.2e-14, 12.0);
 
     // Mode 5: the same current, status 4, and no destruction check even for
     // a voltage that would fail both.
     voltages[1] = -120.0;
-    ASSERT_EQ(call(5), 0);
+    ASSERT_EQ(call(DOVREL_MODE_CHECKING), 0);
     EXPECT_EQ(step_result, -1.2e-13);
     EXPECT_EQ(currents[1], -1.2e-13);
     EXPECT_EQ(saved[1], 12.0);
-    EXPECT_EQ(status, 4);
+    EXPECT_EQ(status, DOVREL_STATUS_HIGH_RESISTANCE);
     EXPECT_EQ(message_text(), u"");
 
     // Only 2.0 exactly selects it.
@@ -191,26 +208,61 @@ TEST_F(Step, HighResistanceSettingIgnoresCapacitanceAndPreviousVoltage)
         voltages[1] = 5.0;
         previous[1] = 4.0;
         step_length = 1e-3;
-        ASSERT_EQ(call(2), 0);
+        ASSERT_EQ(call(DOVREL_MODE_TRANSIENT), 0);
         EXPECT_DOUBLE_EQ(step_result, 0.01) << setting;
     }
 }
 
 TEST_F(Step, ModesThreeFourAndSixTouchOnlyTheirOneField)
 {
-    // None of them reads an array: missing arrays do not matter.
+    // None of them reads anything but the element: missing arrays, a null
+    // message buffer and extreme indices and capacities do not matter.
+    components.resize(0);
     for (auto *array : {&currents, &saved, &voltages, &previous, &settings}) array->resize(0);
-    for (uint16_t mode : {3, 4}) {
+    const auto reading_nothing = [&](uint16_t mode) {
+        StepCall step = step_call(mode);
+        step.value_index = INT32_MIN;
+        step.step_length = nan;
+        step.messages = nullptr;
+        step.message_capacity = INT32_MIN;
+        return step();
+    };
+    for (uint16_t mode : {DOVREL_MODE_ZERO_3, DOVREL_MODE_ZERO_4}) {
         step_result = untouched;
-        ASSERT_EQ(call(mode), 0);
+        ASSERT_EQ(reading_nothing(mode), 0);
         EXPECT_EQ(bits(step_result), 0u) << mode;
         EXPECT_EQ(status, untouched_status);
     }
     step_result = untouched;
-    ASSERT_EQ(call(6), 0);
-    EXPECT_EQ(status, 4);
+    ASSERT_EQ(reading_nothing(DOVREL_MODE_STATUS_ONLY), 0);
+    EXPECT_EQ(status, DOVREL_STATUS_HIGH_RESISTANCE);
     EXPECT_EQ(step_result, untouched);
     EXPECT_TRUE(window.texts().empty());
+}
+
+TEST_F(Step, NonFiniteOperandsFollowTheArithmeticWithoutAFailure)
+{
+    struct Case {
+        const char *name;
+        double v, vp, c, h, setting;
+    } cases[] = {
+        {"step length 0", 1, 0, 1e-5, 0, 0},
+        {"step length NaN", 1, 0, 1e-5, nan, 0},
+        {"capacitance infinite", 1, 0, inf, 1e-3, 0},
+        {"previous voltage NaN", 1, nan, 1e-5, 1e-3, 0},
+        {"high resistance with an infinite V", -inf, 0, 1e-5, 1e-3, 2.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        voltages[1] = c.v;
+        previous[1] = c.vp;
+        element().ElemValues[0] = c.c;
+        step_length = c.h;
+        settings[19] = c.setting;
+        EXPECT_EQ(failure_of([&] { call(DOVREL_MODE_TRANSIENT); }), std::nullopt);
+        const double expected = c.setting == 2.0 ? c.v / 1e15 : (c.c * (c.v - c.vp)) / c.h;
+        EXPECT_EQ(bits(currents[1]), bits(expected));
+    }
 }
 
 struct DestructionCase {
@@ -233,6 +285,7 @@ TEST_F(Step, CheckingModeAppendsTheDestructionTexts)
         {63.5, nan, {}},
         {nan, 50.0, {}},
         {inf, 50.0, {over_voltage(u"INF")}},
+        {-inf, 50.0, {over_voltage(u"INF"), polarity(u"INF")}},
         {1234.0, -1.0, {over_voltage(u"1.23e3")}},
     };
     for (const DestructionCase &c : cases) {
@@ -242,11 +295,11 @@ TEST_F(Step, CheckingModeAppendsTheDestructionTexts)
         element().ElemValues[1] = c.limit;
         voltages[1] = c.voltage;
         previous[1] = 0.0;
-        ASSERT_EQ(call(5), 0);
+        ASSERT_EQ(call(DOVREL_MODE_CHECKING), 0);
         std::u16string joined;
         for (const auto &text : c.texts) joined += text;
         EXPECT_EQ(utf8(message_text()), utf8(joined));
-        EXPECT_EQ(status, 3);
+        EXPECT_EQ(status, DOVREL_STATUS_CHECKED);
         EXPECT_EQ(bits(currents[1]), bits((1e-5 * c.voltage) / 1e-3));
         EXPECT_EQ(saved[1], untouched);
     }
@@ -259,9 +312,9 @@ TEST_F(Step, TextsAccumulateBehindWhatTheBufferHolds)
     earlier.copy(messages, earlier.size());
     messages[earlier.size()] = u'\0';
     voltages[1] = 63.5;
-    ASSERT_EQ(call(5), 0);
+    ASSERT_EQ(call(DOVREL_MODE_CHECKING), 0);
     voltages[1] = -2.0;
-    ASSERT_EQ(call(5), 0);
+    ASSERT_EQ(call(DOVREL_MODE_CHECKING), 0);
     EXPECT_EQ(message_text(), earlier + over_voltage(u"6.35e1") + polarity(u"2.00e0"));
 }
 
@@ -269,7 +322,7 @@ TEST_F(Step, TextFollowsTheLanguageAndTheNameItsComponent)
 {
     components[2].CompoNumber = 12;
     voltages[1] = 63.5;
-    ASSERT_EQ(call(5, 12), 0);
+    ASSERT_EQ(call(DOVREL_MODE_CHECKING, 12), 0);
     EXPECT_EQ(utf8(message_text()), utf8(u16("La capacité Cap12 a été détruite (V) ") +
                                          localised(u"6.35e1") + u";"));
 }
@@ -279,7 +332,7 @@ TEST_F(Step, NumberUsesTheLocaleDecimalSeparator)
     CommaLocale french;
     if (!french.comma()) GTEST_SKIP() << "no French numeric locale here";
     voltages[1] = -2.5;
-    ASSERT_EQ(call(5), 0);
+    ASSERT_EQ(call(DOVREL_MODE_CHECKING), 0);
     EXPECT_EQ(message_text(), polarity(u"2,50e0"));
 }
 
@@ -292,20 +345,28 @@ TEST_F(Step, AppendStaysWithinTheCapacity)
     capacity = 13;
     std::u16string(u"abc").copy(messages, 3);
     messages[3] = u'\0';
-    ASSERT_EQ(call(5), 0);
+    ASSERT_EQ(call(DOVREL_MODE_CHECKING), 0);
     EXPECT_EQ(message_text(), u"abc" + text.substr(0, 10));
     EXPECT_EQ(messages[14], u'\xFFFF');
 
     // A text that already has capacity characters is left alone.
-    ASSERT_EQ(call(5), 0);
+    ASSERT_EQ(call(DOVREL_MODE_CHECKING), 0);
     EXPECT_EQ(message_text(), u"abc" + text.substr(0, 10));
 
     // Capacity 0: never room, never a failure.
     messages[0] = u'\0';
     capacity = 0;
-    ASSERT_EQ(call(5), 0);
+    ASSERT_EQ(call(DOVREL_MODE_CHECKING), 0);
     EXPECT_EQ(message_text(), u"");
-    EXPECT_EQ(status, 3);
+    EXPECT_EQ(status, DOVREL_STATUS_CHECKED);
+
+    // The largest capacity: both texts whole, and nothing behind their zero.
+    capacity = INT32_MAX;
+    voltages[1] = -63.5;
+    ASSERT_EQ(call(DOVREL_MODE_CHECKING), 0);
+    const std::u16string both = text + polarity(u"6.35e1");
+    EXPECT_EQ(message_text(), both);
+    EXPECT_EQ(messages[both.size() + 1], u'\xFFFF');
 }
 
 TEST_F(Step, BufferWithoutZeroWithinTheCapacityIsFullAndNotReadBeyond)
@@ -316,13 +377,12 @@ TEST_F(Step, BufferWithoutZeroWithinTheCapacityIsFullAndNotReadBeyond)
     UnitsBeforeGuardPage buffer(units);
     for (int32_t i = 0; i < units; ++i) buffer.data()[i] = u'x';
     voltages[1] = -63.5;
-    ASSERT_EQ(CalCompo(5, components.variable(), elements.variable(), 9, 0, element_index,
-                       currents.variable(), saved.variable(), &step_result, voltages.variable(),
-                       value_index, previous.variable(), 0, 0, 0, step_length, 0, buffer.data(),
-                       units, 0, &status, settings.variable()),
-              0);
+    StepCall step = step_call(DOVREL_MODE_CHECKING);
+    step.messages = buffer.data();
+    step.message_capacity = units;
+    ASSERT_EQ(step(), 0);
     EXPECT_EQ(std::u16string(buffer.data(), units), std::u16string(units, u'x'));
-    EXPECT_EQ(status, 3);
+    EXPECT_EQ(status, DOVREL_STATUS_CHECKED);
 }
 
 TEST_F(Step, ModeOutsideOneToSixIsTextSevenWithNothingWritten)
@@ -337,7 +397,7 @@ TEST_F(Step, ModeOutsideOneToSixIsTextSevenWithNothingWritten)
 TEST_F(Step, ElementOfAnotherKindIsTextEightInAnyMode)
 {
     voltages[1] = -63.5;
-    for (uint16_t kind : {10, 24, 0}) {
+    for (uint16_t kind : {DOVREL_KIND_STANDARD, DOVREL_KIND_VARIABLE, 0}) {
         element().ElemKind = kind;
         for (uint16_t mode : {0, 1, 2, 3, 4, 5, 6, 7}) {
             window.clear();
@@ -364,26 +424,63 @@ TEST_F(Step, FailuresEndTheCallAfterWhatWasWrittenBefore)
         return [array](Step &s) { (s.*array).resize(1, untouched); };
     };
     const FailureCase cases[] = {
-        {"element index at the count", 2, [](Step &s) { s.element_index = 2; }, false, false, false},
-        {"negative element index", 6, [](Step &s) { s.element_index = -1; }, false, false, false},
-        {"no element array", 3, [](Step &s) { s.elements.resize(0); }, false, false, false},
-        {"settings of 19 entries", 2, [](Step &s) { s.settings.resize(19); }, false, false, false},
-        {"short voltage array", 2, short_array(&Step::voltages), false, false, false},
-        {"short previous voltages", 5, short_array(&Step::previous), false, false, false},
-        {"short current array", 2, short_array(&Step::currents), true, false, false},
-        {"short saved voltages", 1, short_array(&Step::saved), true, true, false},
+        {"element index at the count", DOVREL_MODE_TRANSIENT,
+         [](Step &s) { s.element_index = 2; },
+         false, false, false},
+        {"negative element index", DOVREL_MODE_STATUS_ONLY,
+         [](Step &s) { s.element_index = -1; },
+         false, false, false},
+        {"most negative element index", DOVREL_MODE_CHECKING,
+         [](Step &s) { s.element_index = INT32_MIN; }, false, false, false},
+        {"most positive element index", DOVREL_MODE_VOLTAGE,
+         [](Step &s) { s.element_index = INT32_MAX; }, false, false, false},
+        {"negative value index", DOVREL_MODE_TRANSIENT,
+         [](Step &s) { s.value_index = -1; },
+         false, false, false},
+        {"most positive value index", DOVREL_MODE_CHECKING,
+         [](Step &s) { s.value_index = INT32_MAX; }, false, false, false},
+        {"no element array", DOVREL_MODE_ZERO_3,
+         [](Step &s) { s.elements.resize(0); },
+         false, false, false},
+        {"settings of 19 entries", DOVREL_MODE_TRANSIENT,
+         [](Step &s) { s.settings.resize(19); },
+         false, false, false},
+        {"short voltage array", DOVREL_MODE_TRANSIENT,
+         short_array(&Step::voltages),
+         false, false, false},
+        {"short previous voltages", DOVREL_MODE_CHECKING,
+         short_array(&Step::previous),
+         false, false, false},
+        {"short current array", DOVREL_MODE_TRANSIENT,
+         short_array(&Step::currents),
+         true, false, false},
+        {"short saved voltages", DOVREL_MODE_VOLTAGE, short_array(&Step::saved), true, true, false},
         {"component index past the end",
-         5,
+         DOVREL_MODE_CHECKING,
          [](Step &s) {
              s.voltages[1] = 63.5;
              s.element().ElemCompoIndex = 3;
          },
          true, true, false},
+        {"most negative component index",
+         DOVREL_MODE_CHECKING,
+         [](Step &s) {
+             s.voltages[1] = 63.5;
+             s.element().ElemCompoIndex = INT32_MIN;
+         },
+         true, true, false},
         {"negative message capacity",
-         5,
+         DOVREL_MODE_CHECKING,
          [](Step &s) {
              s.voltages[1] = -1.0;
              s.capacity = -1;
+         },
+         true, true, false},
+        {"most negative message capacity",
+         DOVREL_MODE_CHECKING,
+         [](Step &s) {
+             s.voltages[1] = -1.0;
+             s.capacity = INT32_MIN;
          },
          true, true, false},
     };
@@ -411,8 +508,8 @@ TEST_F(Step, FailuresEndTheCallAfterWhatWasWrittenBefore)
     // A negative capacity without a text to append is no failure.
     SetUp();
     capacity = -1;
-    EXPECT_EQ(call(5), 0);
-    EXPECT_EQ(status, 3);
+    EXPECT_EQ(call(DOVREL_MODE_CHECKING), 0);
+    EXPECT_EQ(status, DOVREL_STATUS_CHECKED);
 }
 
 } // namespace

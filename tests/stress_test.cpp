@@ -28,6 +28,7 @@
 #include "dovrel/dovrel.h"
 #include "hardening_support.h"
 #include "support/host_fixture.h"
+#include "support/step_call.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -89,14 +90,25 @@ struct StepData {
         InitParCompo(0, 0, &index, components.variable(), elements.variable(), 0, &counter, 0,
                      language, nullptr, 0);
         elements[1] = elements[0];
-        elements[1].ElemKind = 10;
+        elements[1].ElemKind = DOVREL_KIND_STANDARD;
     }
     uint8_t step(uint16_t mode, int32_t element)
     {
-        return CalCompo(mode, components.variable(), elements.variable(), language, 0, element,
-                        currents.variable(), saved.variable(), &result, voltages.variable(), 1,
-                        previous.variable(), 0, 0, 0, 1e-3, 0, messages, 255, 0, &status,
-                        settings.variable());
+        return StepCall{.mode = mode,
+                        .components = components.variable(),
+                        .elements = elements.variable(),
+                        .language = language,
+                        .element_index = element,
+                        .currents = currents.variable(),
+                        .saved_voltages = saved.variable(),
+                        .step_result = &result,
+                        .voltages = voltages.variable(),
+                        .value_index = 1,
+                        .previous_voltages = previous.variable(),
+                        .messages = messages,
+                        .message_capacity = 255,
+                        .status = &status,
+                        .settings = settings.variable()}();
     }
     std::string outcome() const
     {

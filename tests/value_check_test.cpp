@@ -8,6 +8,7 @@
 
 #include "catalogue_support.h"
 #include "dovrel/dovrel.h"
+#include "support/guarded_buffer.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -63,6 +64,25 @@ TEST_F(ValueCheck, WorkedExamplesAreRoundedAndNormalised)
     }
 }
 
+TEST_F(ValueCheck, TypedHalfRoundsToEvenInEveryDecade)
+{
+    // The same typed mantissa goes the same way whatever its decade.
+    const Rounding ties[] = {
+        {u"10.5µ", u"E24", u"1E-5"},    {u"10.5m", u"E24", u"0.01"},
+        {u"10.5p", u"E24", u"1E-11"},   {u"105n", u"E24", u"1E-7"},
+        {u"12.5n", u"E24", u"1.2E-8"},  {u"125µ", u"E24", u"0.00012"},
+        {u"16.5µ", u"E12", u"1.5E-5"},  {u"165µ", u"E12", u"0.00015"},
+        {u"34.5p", u"E3", u"2.2E-11"},  {u"345µ", u"E3", u"0.00022"},
+        {u"1.005µ", u"E192", u"1E-6"},  {u"1.015m", u"E192", u"0.00102"},
+    };
+    for (const Rounding &row : ties) {
+        const auto expected = normalised(row.text);
+        ASSERT_TRUE(expected) << utf8(row.text);
+        EXPECT_EQ(check_list(list_of(row), 0), *expected + u";0;" + row.series + u";")
+            << utf8(list_of(row));
+    }
+}
+
 TEST_F(ValueCheck, BadValuesAreReplacedByTheDefaults)
 {
     struct Case {
@@ -74,6 +94,14 @@ TEST_F(ValueCheck, BadValuesAreReplacedByTheDefaults)
         {u"0;0;E24;", u"10µ;0;E24;"},
         {u"-1µ;0;E24;", u"10µ;0;E24;"},
         {u";0;;", u"10µ;0;;"},
+        // No number, infinite, beyond a double's range, or a zero of
+        // either sign.
+        {u"nan;nan;E24;", u"10µ;0;E24;"},
+        {u"NaN;-NaN;;", u"10µ;0;;"},
+        {u"inf;-inf;;", u"10µ;0;;"},
+        {u"1E400;1E400;E24;", u"10µ;0;E24;"},
+        {u"-0;-0;E24;", u"10µ;0;E24;"},
+        {u"1E-400;0;E24;", u"10µ;0;E24;"},
         // A refused or negative maximum voltage becomes 0; others are
         // normalised.
         {u"10µ;-5;E24;", u"10µ;0;E24;"},
@@ -105,6 +133,7 @@ TEST_F(ValueCheck, PositionOfAVariableCapacitor)
         {u"0", u"50"},      {u"100", u"100"}, {u"100.5", u"50"},   {u"", u"50"},
         {u"1e2", u"1e2"},   {u"0.5", u"0.5"}, {u" +25 ", u" +25 "}, {u"-5", u"50"},
         {u"5k", u"50"},     {u"50%", u"50"},  {u"1e", u"50"},       {u"1e-400", u"50"},
+        {u"nan", u"50"},    {u"inf", u"50"},  {u"1e999", u"50"},    {u"-0", u"50"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(check_list(u"10µ;0;E24;" + c.typed + u";", 2), u"10µ;0;E24;" + c.kept + u";")
@@ -120,6 +149,9 @@ TEST_F(ValueCheck, ItemsBeyondTheVariantsComeBackAsTheyWere)
     EXPECT_EQ(check_list(u"10µ;0;E24;junk;", 0), u"10µ;0;E24;junk;");
     EXPECT_EQ(check_list(u"10µ;0;E24;0;", 1), u"10µ;0;E24;0;");
     EXPECT_EQ(check_list(u"10µ;0;E24;50;x;;", 2), u"10µ;0;E24;50;x;;");
+    // Only variant 2 checks a position.
+    for (int32_t variant : {INT32_MIN, -1, 3, INT32_MAX})
+        EXPECT_EQ(check_list(u"10µ;0;E24;x;", variant), u"10µ;0;E24;x;") << variant;
     // Text after the last ";" is not an item.
     EXPECT_EQ(check_list(u"10µ;0;E24;50", 0), u"10µ;0;E24;");
 }
@@ -135,11 +167,16 @@ TEST_F(ValueCheck, ListWithTooFewItemsIsLeftAsItWas)
         {u"abc;x;E7;", 2, 200},  {u"abc;x;E7;50", 2, 200},  // unterminated
         {u"abc;x;E7;", 0, 7},    // only "abc;x;E" is read
         {u"abc;x;E7;", 0, 0},    {u"abc;x;E7;", 0, -1},     {u"abc;x;E7;", 0, INT32_MIN},
+        {u"10µ;0;E24;50;60", 2, 10}, // the fourth item lies past the capacity
     };
     for (const auto &c : cases) {
         EXPECT_EQ(check_list(c.list, c.variant, c.capacity), c.list) << utf8(c.list);
         EXPECT_TRUE(lock_is_free());
     }
+    // Nothing is read, so not even a null list is touched.
+    CtlValCompo(nullptr, 0, 2, 9);
+    CtlValCompo(nullptr, INT32_MIN, 0, 9);
+    EXPECT_TRUE(lock_is_free());
 }
 
 TEST_F(ValueCheck, CorrectedListIsCutToTheCapacity)
@@ -150,6 +187,15 @@ TEST_F(ValueCheck, CorrectedListIsCutToTheCapacity)
     EXPECT_EQ(check_list(u";;;", 0, 3), u"100");
     EXPECT_EQ(check_list(u"x;0;;", 0, 5), u"10µ;0");
     EXPECT_EQ(check_list(u"abc;0;E24;", 0, 10), u"10µ;0;E24;");
+    // The list ends where the capacity does.
+    EXPECT_EQ(check_list(u"10µ;0;E24;50;60", 0, 11), u"10µ;0;E24;");
+
+    // The largest capacity: the list is read up to its terminator.
+    Guarded<char16_t> buffer(64, u'#');
+    buffer.put(u"4.7u;0;E6;");
+    CtlValCompo(buffer.data(), INT32_MAX, 0, 9);
+    EXPECT_EQ(buffer.text(), u"4.7µ;0;E6;");
+    EXPECT_TRUE(buffer.untouched_from(buffer.text().size() + 1));
 }
 
 TEST_F(ValueCheck, ItemMustFitTheScratchBuffer)

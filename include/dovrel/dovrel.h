@@ -75,15 +75,52 @@ typedef void *dovrel_bitmap;
 /* The fixed tag of the solver elements that the host evaluates itself. */
 #define DOVREL_ELEMENT_TAG 780174372u /* 0x2E808424 */
 
+/* Variants of a capacitor (CompoVariant, the variant arguments). */
+#define DOVREL_VARIANT_STANDARD 0
+#define DOVREL_VARIANT_POLARIZED 1
+#define DOVREL_VARIANT_VARIABLE 2
+
+/* Kinds of a solver element (ElemKind). Only the polarized capacitor's is
+   evaluated by the module (CalCompo); the host evaluates the others. */
+#define DOVREL_KIND_POLARIZED 1
+#define DOVREL_KIND_STANDARD 10
+#define DOVREL_KIND_VARIABLE 24
+
+/* Analysis modes of CalCompo; any other value is error 7. What a mode
+   means to the solver is the host's; these are what the module does. */
+#define DOVREL_MODE_VOLTAGE 1     /* current written, step result V */
+#define DOVREL_MODE_TRANSIENT 2   /* current written, step result I */
+#define DOVREL_MODE_ZERO_3 3      /* step result 0 only */
+#define DOVREL_MODE_ZERO_4 4      /* step result 0 only */
+#define DOVREL_MODE_CHECKING 5    /* current written, destruction checked */
+#define DOVREL_MODE_STATUS_ONLY 6 /* status word 4 only */
+
+/* CalCompo's analysis settings: this entry equal to 2.0 puts 10^15 ohms in
+   place of the capacitor; the array then needs at least entry + 1
+   entries. */
+#define DOVREL_SETTINGS_RESISTANCE_ENTRY 19
+
+/* Status words that CalCompo writes in modes 5 and 6. */
+#define DOVREL_STATUS_CHECKED 3         /* destruction checked */
+#define DOVREL_STATUS_HIGH_RESISTANCE 4 /* 10^15 ohms, or mode 6 */
+
+/* Numbers of the eight error texts, the last number of each text. */
+#define DOVREL_ERROR_NULL_HANDLE 1           /* PElectro */
+#define DOVREL_ERROR_VISUAL_NO_VALUE 2       /* TypeCompoVisual: no StrVixToFloat */
+#define DOVREL_ERROR_CHECK_NO_NORMALISE 3    /* CtlValCompo: no StrToStrVix */
+#define DOVREL_ERROR_CHECK_NO_VALUE 4        /* CtlValCompo: no StrVixToFloat */
+#define DOVREL_ERROR_BAD_MODE 7              /* CalCompo: mode outside 1 to 6 */
+#define DOVREL_ERROR_BAD_KIND 8              /* CalCompo: element not of kind 1 */
+#define DOVREL_ERROR_INIT_NO_VALUE 9         /* InitParCompo: no StrVixToFloat */
+#define DOVREL_ERROR_EMPTY_VALUES 10         /* InitParCompo: empty values array */
+
 /* ------------------------------------------------------------------------
  * Host dynamic arrays. An array variable holds null (empty) or the address
  * of element 0; the 64-bit signed element count lies in the 8 bytes before
  * element 0 and a 32-bit reference count in the 4 bytes before the count.
+ * The 12 header bytes are packed, so no C struct describes them: they are
+ * read and written at these offsets.
  * ------------------------------------------------------------------------ */
-typedef struct dovrel_array_header {
-    int32_t ref_count;
-    int64_t count; /* at element 0 minus 8 */
-} dovrel_array_header;
 #define DOVREL_ARRAY_HEADER_BYTES 12
 #define DOVREL_ARRAY_COUNT_OFFSET 8    /* bytes before element 0 */
 #define DOVREL_ARRAY_REFCOUNT_OFFSET 12 /* bytes before element 0 */
@@ -242,101 +279,99 @@ DOVREL_ASSERT_OFFSET(dovrel_control, ControlFlagB, 98);
 DOVREL_ASSERT_SIZE(dovrel_control, 104);
 
 /* ------------------------------------------------------------------------
- * Outside Windows the module needs stand-ins for a window and a bitmap.
- * A host window is the address of a dovrel_posix_window; a bitmap handle is
- * the address of a dovrel_posix_bitmap, owned by the host until SupImage.
- * ------------------------------------------------------------------------ */
-#ifndef _WIN32
-typedef intptr_t (*dovrel_send_message_fn)(void *context, uint32_t message, uintptr_t wparam,
-                                           intptr_t lparam);
-typedef struct dovrel_posix_window {
-    dovrel_send_message_fn send; /* synchronous, like SendMessageW */
-    void *context;
-} dovrel_posix_window;
-
-#define DOVREL_DIB_BYTES 232
-typedef struct dovrel_posix_bitmap {
-    uint32_t magic;                   /* DOVREL_BITMAP_MAGIC while alive */
-    uint8_t dib[DOVREL_DIB_BYTES];    /* header, palette and pixels */
-} dovrel_posix_bitmap;
-#define DOVREL_BITMAP_MAGIC 0x50414D42u
-#endif
-
-/* ------------------------------------------------------------------------
  * Exports. "not read" arguments occupy their positions and are ignored.
  * An "array variable" argument is the address of the host's variable that
  * holds the address of element 0 (or null).
  * ------------------------------------------------------------------------ */
 
 /* Registration: application window, host window (receives error reports),
-   language code, the host's module table. */
+   language code, the host's module table.
+   Lock: held. Language: stores it. */
 DOVREL_API void DOVREL_CALL PElectro(dovrel_window app_window, dovrel_window host_window,
                                      uint16_t language, dovrel_module_entry **module_table);
 
 /* Identity texts as length-prefixed 8-bit strings. Of each capacity only
-   the low 8 bits count; each buffer holds capacity + 1 bytes. */
+   the low 8 bits count; each buffer holds capacity + 1 bytes.
+   Lock: not taken. Language: not used. */
 DOVREL_API void DOVREL_CALL Identity(uint8_t *description, uintptr_t description_capacity,
                                      uint8_t *author, uintptr_t author_capacity,
                                      uint8_t *version, uintptr_t version_capacity,
                                      uint8_t *web_address, uintptr_t web_address_capacity,
                                      uint8_t *module_name, uintptr_t module_name_capacity);
 
-/* Catalogue text; the buffer holds capacity + 1 units. */
+/* Catalogue text; the buffer holds capacity + 1 units.
+   Lock: held. Language: stores it. */
 DOVREL_API void DOVREL_CALL GetCompo(dovrel_char *buffer, int32_t capacity, uint16_t language,
                                      uint16_t unused4);
 
-/* Parameter descriptors of a variant; the buffer holds capacity + 1 units. */
+/* Parameter descriptors of a variant; the buffer holds capacity + 1 units.
+   Lock: held. Language: stores it. */
 DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity, int32_t variant,
                                         uint16_t language);
 
-DOVREL_API uint16_t DOVREL_CALL GetTypOp(void); /* always 2 */
+/* Always 2. Lock: not taken. Language: not used. */
+DOVREL_API uint16_t DOVREL_CALL GetTypOp(void);
 
+/* Always 1. Lock: not taken. Language: not used. */
 DOVREL_API int32_t DOVREL_CALL RInCompo(uint64_t unused1, uint64_t unused2, uint64_t unused3,
-                                        uint64_t unused4); /* always 1 */
+                                        uint64_t unused4);
 
 /* Checks and normalises a value list in place; the buffer holds
-   capacity + 1 units. */
+   capacity + 1 units.
+   Lock: held. Language: stores it once both library functions are found. */
 DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity, int32_t variant,
                                         uint16_t language);
 
-/* Palette picture: 0 the family, v + 1 variant v. */
+/* Palette picture: 0 the family, v + 1 variant v.
+   Lock: not taken. Language: not used. */
 DOVREL_API void DOVREL_CALL ImagCompo(int32_t index, dovrel_bitmap *bitmap, uint16_t unused3);
 
 /* Picture of a placed capacitor; non-zero set_geometry also sets its size
-   and pins. */
+   and pins. Lock: held. Language: not used. */
 DOVREL_API void DOVREL_CALL DonneCompo(dovrel_bitmap *bitmap, dovrel_component *component,
                                        uint8_t set_geometry);
 
+/* Deletes a picture that the module returned. Lock: held. Language: not
+   used. */
 DOVREL_API void DOVREL_CALL SupImage(dovrel_bitmap *bitmap);
 
+/* Lock: not taken. Language: not used. */
 DOVREL_API void DOVREL_CALL PointCompo(dovrel_component *component);
 
+/* Lock: held. Language: stores it. */
 DOVREL_API uint8_t DOVREL_CALL MakeCompo(uint64_t unused1, uint16_t component_index,
                                          dovrel_component **components, uint64_t unused4,
                                          uint64_t unused5, uint64_t unused6, uint16_t language);
 
+/* Lock: held. Language: stores it. */
 DOVREL_API uint8_t DOVREL_CALL ChangeCompo(uint64_t unused1, uint16_t component_index,
                                            uint16_t unused3, dovrel_component **components,
                                            uint64_t unused5, uint64_t unused6, uint16_t language);
 
+/* Lock: not taken itself; its call of ChangeCompo takes it. Language:
+   reads the current one and passes it on. */
 DOVREL_API uint8_t DOVREL_CALL NumChgCompo(uint64_t unused1, uint16_t component_index,
                                            uint16_t unused3, dovrel_component **components,
                                            uint64_t unused5, uint64_t unused6);
 
-/* One line of the printable listing; the buffer holds capacity units. */
+/* One line of the printable listing; the buffer holds capacity units.
+   Lock: not taken itself; its call of GetCompo takes it. Language: hands
+   it to GetCompo, which stores it. */
 DOVREL_API uint8_t DOVREL_CALL PrintCompo(uint64_t unused1, dovrel_char *buffer, int32_t capacity,
                                           int32_t line, uint16_t language, uint64_t unused6,
                                           double *first_number, double *second_number,
                                           uint8_t *end_flag);
 
 /* Control description of a variable capacitor. The component record is
-   passed by value: the module reads only its own copy. */
+   passed by value: the module reads only its own copy.
+   Lock: not taken. Language: reads the current one. */
 DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component *component,
                                                dovrel_control *control, uint64_t unused3);
 
 /* Solver element construction. `values` is the host's converted values
    (address of entry 0 of a host dynamic array of doubles, or null), used
-   only when values_supplied is non-zero. */
+   only when values_supplied is non-zero.
+   Lock: held. Language: stores it once its checks have passed. */
 DOVREL_API uint8_t DOVREL_CALL InitParCompo(uint64_t unused1, uint16_t component_index,
                                             uint16_t *element_index,
                                             dovrel_component **components,
@@ -345,7 +380,8 @@ DOVREL_API uint8_t DOVREL_CALL InitParCompo(uint64_t unused1, uint16_t component
                                             uint16_t language, const double *values,
                                             uint8_t values_supplied);
 
-/* One solver step of a polarized capacitor. */
+/* One solver step of a polarized capacitor.
+   Lock: held. Language: stores it. */
 DOVREL_API uint8_t DOVREL_CALL CalCompo(
     uint16_t mode, dovrel_component **components, dovrel_element **elements, uint16_t language,
     uint64_t unused5, int32_t element_index, double **currents, double **saved_voltages,
@@ -354,41 +390,91 @@ DOVREL_API uint8_t DOVREL_CALL CalCompo(
     uint64_t unused17, dovrel_char *messages, int32_t message_capacity, uint64_t unused20,
     uint16_t *status, double **settings);
 
-/* Operating values of one solver element. */
+/* Operating values of one solver element.
+   Lock: held. Language: stores it. */
 DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t unused1, dovrel_element **elements,
                                         uint64_t unused3, uint64_t unused4, uint16_t language,
                                         uint64_t unused6, int32_t element_index,
                                         uint64_t unused8, dovrel_op_values *record);
 
-/* The value-conversion library (unitconv). */
-typedef double(DOVREL_CALL *dovrel_str_vix_to_float_fn)(const dovrel_char *text);
-typedef uint8_t(DOVREL_CALL *dovrel_str_to_str_vix_fn)(dovrel_char *text, int32_t max_length);
+/* ------------------------------------------------------------------------
+ * The exports as a host finds them at run time (GetProcAddress, dlsym):
+ * dovrel_<export>_fn is the type of a pointer to <export>.
+ * ------------------------------------------------------------------------ */
+typedef void(DOVREL_CALL *dovrel_PElectro_fn)(dovrel_window app_window, dovrel_window host_window,
+                                              uint16_t language,
+                                              dovrel_module_entry **module_table);
+typedef void(DOVREL_CALL *dovrel_Identity_fn)(uint8_t *description, uintptr_t description_capacity,
+                                              uint8_t *author, uintptr_t author_capacity,
+                                              uint8_t *version, uintptr_t version_capacity,
+                                              uint8_t *web_address, uintptr_t web_address_capacity,
+                                              uint8_t *module_name, uintptr_t module_name_capacity);
+typedef void(DOVREL_CALL *dovrel_GetCompo_fn)(dovrel_char *buffer, int32_t capacity,
+                                              uint16_t language, uint16_t unused4);
+typedef void(DOVREL_CALL *dovrel_GetValCompo_fn)(dovrel_char *buffer, int32_t capacity,
+                                                 int32_t variant, uint16_t language);
+typedef uint16_t(DOVREL_CALL *dovrel_GetTypOp_fn)(void);
+typedef int32_t(DOVREL_CALL *dovrel_RInCompo_fn)(uint64_t unused1, uint64_t unused2,
+                                                 uint64_t unused3, uint64_t unused4);
+typedef void(DOVREL_CALL *dovrel_CtlValCompo_fn)(dovrel_char *list, int32_t capacity,
+                                                 int32_t variant, uint16_t language);
+typedef void(DOVREL_CALL *dovrel_ImagCompo_fn)(int32_t index, dovrel_bitmap *bitmap,
+                                               uint16_t unused3);
+typedef void(DOVREL_CALL *dovrel_DonneCompo_fn)(dovrel_bitmap *bitmap,
+                                                dovrel_component *component,
+                                                uint8_t set_geometry);
+typedef void(DOVREL_CALL *dovrel_SupImage_fn)(dovrel_bitmap *bitmap);
+typedef void(DOVREL_CALL *dovrel_PointCompo_fn)(dovrel_component *component);
+typedef uint8_t(DOVREL_CALL *dovrel_MakeCompo_fn)(uint64_t unused1, uint16_t component_index,
+                                                  dovrel_component **components,
+                                                  uint64_t unused4, uint64_t unused5,
+                                                  uint64_t unused6, uint16_t language);
+typedef uint8_t(DOVREL_CALL *dovrel_ChangeCompo_fn)(uint64_t unused1, uint16_t component_index,
+                                                    uint16_t unused3,
+                                                    dovrel_component **components,
+                                                    uint64_t unused5, uint64_t unused6,
+                                                    uint16_t language);
+typedef uint8_t(DOVREL_CALL *dovrel_NumChgCompo_fn)(uint64_t unused1, uint16_t component_index,
+                                                    uint16_t unused3,
+                                                    dovrel_component **components,
+                                                    uint64_t unused5, uint64_t unused6);
+typedef uint8_t(DOVREL_CALL *dovrel_PrintCompo_fn)(uint64_t unused1, dovrel_char *buffer,
+                                                   int32_t capacity, int32_t line,
+                                                   uint16_t language, uint64_t unused6,
+                                                   double *first_number, double *second_number,
+                                                   uint8_t *end_flag);
+typedef uint8_t(DOVREL_CALL *dovrel_TypeCompoVisual_fn)(const dovrel_component *component,
+                                                        dovrel_control *control,
+                                                        uint64_t unused3);
+typedef uint8_t(DOVREL_CALL *dovrel_InitParCompo_fn)(
+    uint64_t unused1, uint16_t component_index, uint16_t *element_index,
+    dovrel_component **components, dovrel_element **elements, uint64_t unused6,
+    uint16_t *element_counter, uint64_t unused8, uint16_t language, const double *values,
+    uint8_t values_supplied);
+typedef uint8_t(DOVREL_CALL *dovrel_CalCompo_fn)(
+    uint16_t mode, dovrel_component **components, dovrel_element **elements, uint16_t language,
+    uint64_t unused5, int32_t element_index, double **currents, double **saved_voltages,
+    double *step_result, double **voltages, int32_t value_index, double **previous_voltages,
+    uint64_t unused13, uint64_t unused14, uint64_t unused15, double step_length,
+    uint64_t unused17, dovrel_char *messages, int32_t message_capacity, uint64_t unused20,
+    uint16_t *status, double **settings);
+typedef uint8_t(DOVREL_CALL *dovrel_CalOpera_fn)(uint64_t unused1, dovrel_element **elements,
+                                                 uint64_t unused3, uint64_t unused4,
+                                                 uint16_t language, uint64_t unused6,
+                                                 int32_t element_index, uint64_t unused8,
+                                                 dovrel_op_values *record);
 
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
 
-#if defined(__cplusplus) && !defined(_WIN32)
-#include <cstdint>
-#include <exception>
-namespace dovrel {
-/* Outside Windows a range or overflow failure reaches the host as this
-   C++ exception, carrying the same code as the Windows exception. */
-class DOVREL_API failure : public std::exception {
-public:
-    explicit failure(uint32_t code) noexcept : code_(code) {}
-    uint32_t code() const noexcept { return code_; }
-    const char *what() const noexcept override
-    {
-        return code_ == DOVREL_FAILURE_RANGE      ? "dovrel: range failure"
-               : code_ == DOVREL_FAILURE_OVERFLOW ? "dovrel: overflow failure"
-                                                  : "dovrel: failure";
-    }
+/* The value-conversion library's two exports and their pointer types. */
+#include "dovrel/unitconv.h"
 
-private:
-    uint32_t code_;
-};
-} // namespace dovrel
+/* Outside Windows: the stand-ins for a window and a bitmap, and how a
+   failure reaches the host. */
+#ifndef _WIN32
+#include "dovrel/posix.h"
 #endif
 
 #endif /* DOVREL_DOVREL_H */

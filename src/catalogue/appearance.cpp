@@ -6,9 +6,9 @@
 
 #include "dovrel/dovrel.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
 #include "frame/module_lock.h"
 #include "frame/module_state.h"
+#include "platform/check_failure.h"
 #include "platform/platform.h"
 #include "records/host_array.h"
 #include "records/records.h"
@@ -54,14 +54,14 @@ dovrel_bitmap load_picture(int32_t number)
 
 // The symbol's size and pins, in the order the host may rely on; bytes 4
 // to 10 of each pin entry are the host's and stay as they are.
-void set_geometry(void *record)
+void set_geometry(dovrel_component *record)
 {
     if (records::component::variant(record) >= variant_count) return;
     records::component::set_symbol_width(record, symbol_size);
     records::component::set_symbol_height(record, symbol_size);
     records::component::set_pin_count(record, pin_count);
     for (size_t i = 0; i < pin_places.size(); ++i) {
-        void *pin = records::component::pin(record, i);
+        dovrel_pin *pin = records::component::pin(record, i);
         records::pin::set_x(pin, pin_places[i].x);
         records::pin::set_y(pin, pin_places[i].y);
         records::pin::set_flag(pin, 0);
@@ -69,7 +69,7 @@ void set_geometry(void *record)
 }
 
 // "Cap" and zero units over the whole field, whatever it held.
-void write_name_prefix(void *record)
+void write_name_prefix(dovrel_component *record)
 {
     for (size_t i = 0; i < DOVREL_NAME_PREFIX_UNITS; ++i)
         records::component::set_name_prefix_unit(record, i,

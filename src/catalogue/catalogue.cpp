@@ -1,6 +1,7 @@
 // The family's catalogue text and each variant's parameter descriptors.
 #include <string_view>
 
+#include "catalogue/catalogue_text.h"
 #include "dovrel/dovrel.h"
 #include "frame/export_guard.h"
 #include "frame/module_lock.h"
@@ -8,32 +9,25 @@
 #include "text/bounded_text.h"
 #include "text/text_lookup.h"
 
-namespace {
-
-using namespace dovrel;
-
-constexpr int32_t variable_variant = 2;
-
-} // namespace
-
 extern "C" DOVREL_API void DOVREL_CALL GetCompo(dovrel_char *buffer, int32_t capacity,
                                                 uint16_t language, uint16_t /*unused4*/)
 {
+    using namespace dovrel;
     guarded([&] {
         ModuleLock lock;
         state::set_language(language);
-        const std::u16string_view family = text::lookup(text::FamilyPiece);
+        const std::u16string_view family = text::lookup(catalogue::catalogue_pieces[0]);
         text::BoundedText out(buffer, capacity);
-        out.append(family)
-            .append(text::lookup(text::StandardPiece))
-            .append(text::lookup(text::PolarizedPiece))
-            .append(text::lookup(text::VariablePiece));
+        out.append(family);
+        for (size_t i = 1; i < catalogue::catalogue_pieces.size(); ++i)
+            out.append(text::lookup(catalogue::catalogue_pieces[i]));
     });
 }
 
 extern "C" DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity,
                                                    int32_t variant, uint16_t language)
 {
+    using namespace dovrel;
     guarded([&] {
         ModuleLock lock;
         state::set_language(language);
@@ -50,7 +44,7 @@ extern "C" DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t 
             .append(text::lookup(text::SeriesName))
             .append(u"stE24;")
             .append(text::lookup(text::SeriesUnit));
-        if (variant == variable_variant) {
+        if (variant == DOVREL_VARIANT_VARIABLE) {
             out.append(text::lookup(text::PositionName))
                 .append(u"ft50;")
                 .append(text::lookup(text::PositionUnit));

@@ -2,6 +2,7 @@
 // range, its position and its unit, written into the host's control
 // description record.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,7 @@
 #include "dovrel/dovrel.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "records/records.h"
 #include "text/text_lookup.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using namespace dovrel;
 
-constexpr uint16_t variable_variant = 2;
 constexpr size_t capacitance_slot = 0;
 constexpr size_t position_slot = 3;
 
@@ -39,10 +39,20 @@ constexpr uint8_t not_described = 0;
 // library.
 constexpr size_t scratch_units = 5000;
 
+// Whether a value is a NaN or an infinity, told from its bits alone: no
+// floating-point operation, so nothing that a host's unmasked invalid
+// operation could trap.
+bool is_nan_or_infinity(double value) noexcept
+{
+    constexpr uint64_t exponent_bits = 0x7FF0000000000000u;
+    return (std::bit_cast<uint64_t>(value) & exponent_bits) == exponent_bits;
+}
+
 // The position as the record holds it: a range failure for a NaN, an
 // infinity or a rounded value outside 32 bits.
 int32_t position_of(double value)
 {
+    if (is_nan_or_infinity(value)) fail_range();
     const double rounded = catalogue::round_half_even(value);
     if (!(rounded >= static_cast<double>(INT32_MIN) && rounded <= static_cast<double>(INT32_MAX)))
         fail_range();
@@ -51,7 +61,7 @@ int32_t position_of(double value)
 
 // The unit text, at most 30 characters and its zero; the units behind the
 // zero keep what the host put there.
-void write_unit(void *control, std::u16string_view unit)
+void write_unit(dovrel_control *control, std::u16string_view unit)
 {
     const size_t length = std::min(unit.size(), unit_characters);
     for (size_t i = 0; i < length; ++i) records::control::set_unit_unit(control, i, unit[i]);
@@ -69,7 +79,7 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component
     return guarded([&]() -> uint8_t {
         dovrel_component copy;
         std::memcpy(&copy, component, sizeof copy);
-        if (records::component::variant(&copy) != variable_variant) return not_described;
+        if (records::component::variant(&copy) != DOVREL_VARIANT_VARIABLE) return not_described;
 
         const conversion::StrVixToFloat to_float;
         if (!to_float) {

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <system_error>
+
+#include "platform/float_environment.h"
 
 namespace dovrel::catalogue {
 
@@ -51,38 +54,88 @@ const Series *find_series(std::u16string_view name) noexcept
     return nullptr;
 }
 
+namespace {
+
+// The shortest decimal form of a positive finite double, the digits that
+// read back as exactly this double: d1.d2...dn x 10^exponent. Worked out
+// with integers alone, so the floating-point environment plays no part.
+struct DecimalForm {
+    std::array<char, 24> digits;
+    size_t count = 0;
+    int exponent = 0;
+};
+
+DecimalForm shortest_decimal(double v) noexcept
+{
+    char text[48];
+    const char *const end =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::scientific).ptr;
+    DecimalForm form{};
+    const char *p = text;
+    for (; p != end && *p != 'e'; ++p)
+        if (*p != '.') form.digits[form.count++] = *p;
+    if (p != end) {
+        ++p;
+        if (p != end && *p == '+') ++p;
+        std::from_chars(p, end, form.exponent);
+    }
+    return form;
+}
+
+// The mantissa of `form` with `integer_digits` digits before the point,
+// rounded to the nearest integer, an exact half to the even one. The half
+// is decided on the decimal digits, so a mantissa typed as an exact half
+// is one in every decade.
+unsigned rounded_mantissa(const DecimalForm &form, size_t integer_digits) noexcept
+{
+    unsigned integer = 0;
+    for (size_t i = 0; i < integer_digits; ++i)
+        integer = integer * 10 + (i < form.count ? unsigned(form.digits[i] - '0') : 0u);
+    if (form.count <= integer_digits) return integer;
+    const char first = form.digits[integer_digits];
+    if (first != '5') return first > '5' ? integer + 1 : integer;
+    for (size_t i = integer_digits + 1; i < form.count; ++i)
+        if (form.digits[i] != '0') return integer + 1;
+    return integer % 2 == 0 ? integer : integer + 1;
+}
+
+} // namespace
+
 std::optional<PreferredValue> round_to_series(double v, const Series &series) noexcept
 {
-    if (!(v > 0) || !std::isfinite(v)) return std::nullopt;
+    if (!std::isfinite(v) || !(v > 0)) return std::nullopt;
     // v = m x 10^e with m of the series' digits (10 to 100 or 100 to 1000).
-    const double log_v = std::log10(v);
-    const double e = std::floor(log_v) - (series.mantissa_digits - 1);
-    const double m = round_half_even(std::pow(10.0, log_v - e));
+    const DecimalForm form = shortest_decimal(v);
+    const int e = form.exponent - (series.mantissa_digits - 1);
+    const int m = static_cast<int>(rounded_mantissa(form, size_t(series.mantissa_digits)));
 
     const size_t last = series.count - 1u;
     uint16_t number = 0;
     for (size_t i = 0;; ++i) {
-        const double low = series.value(i);
+        const int low = series.value(i);
         if (i == last) {
             // Above the last entry the neighbour is the next decade's first
             // value; halfway goes down here too.
             number = m - low > series.top - m ? series.top : series.value(last);
             break;
         }
-        const double high = series.value(i + 1);
+        const int high = series.value(i + 1);
         if (low <= m && m <= high) {
             number = m - low > high - m ? series.value(i + 1) : series.value(i);
             break;
         }
     }
-    return PreferredValue{number, static_cast<int>(e)};
+    return PreferredValue{number, e};
 }
 
 double PreferredValue::value() const noexcept
 {
     // Read as the decimal number "<number>e<exponent>": one correct
     // rounding, where multiplying by a computed power of ten can be off in
-    // the last digits on some platforms.
+    // the last digits on some platforms. The reading rounds in the
+    // floating-point unit's mode: it runs under the defaults, also where
+    // it is called from outside an export.
+    const platform::DefaultFloatEnvironment defaults;
     char text[32];
     char *end = std::to_chars(text, text + sizeof text, number).ptr;
     *end++ = 'e';

@@ -7,8 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "catalogue/rounding.h"
-
 namespace dovrel::catalogue {
 
 // Entries 1-24 (indices 0-23) are the two-digit part, the E24 values;
@@ -45,10 +43,10 @@ struct PreferredValue {
 };
 
 // The preferred value nearest to v (0 < v < 1): the mantissa of v with
-// the series' digits, rounded, is placed between two neighbouring entries
-// and goes to the nearer one, an exact half to the lower; above the last
-// entry it goes to the decade top. Nothing for a v that is not a positive
-// finite number.
+// the series' digits, rounded half to even on v's shortest decimal form,
+// is placed between two neighbouring entries and goes to the nearer one,
+// an exact half to the lower; above the last entry it goes to the decade
+// top. Nothing for a v that is not a positive finite number.
 std::optional<PreferredValue> round_to_series(double v, const Series &series) noexcept;
 
 } // namespace dovrel::catalogue

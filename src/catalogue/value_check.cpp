@@ -22,7 +22,6 @@ namespace {
 
 using namespace dovrel;
 
-constexpr int32_t variable_variant = 2;
 
 // Item positions in the value list.
 constexpr size_t capacitance = 0;
@@ -126,7 +125,7 @@ extern "C" DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t ca
         state::set_language(language);
 
         std::vector<std::u16string> items = split_items(list, capacity);
-        const bool variable = variant == variable_variant;
+        const bool variable = variant == DOVREL_VARIANT_VARIABLE;
         // A list without every item that the variant uses is not written
         // back: the caller keeps its text.
         if (items.size() < (variable ? 4u : 3u)) return;

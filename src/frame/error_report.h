@@ -4,17 +4,19 @@
 
 #include <cstdint>
 
+#include "dovrel/dovrel.h"
+
 namespace dovrel {
 
 enum class ErrorText : uint8_t {
-    NullHandle = 1,             // PElectro: a module table entry without a handle
-    VisualNoStrVixToFloat = 2,  // TypeCompoVisual
-    CheckNoStrToStrVix = 3,     // CtlValCompo
-    CheckNoStrVixToFloat = 4,   // CtlValCompo
-    BadAnalysisMode = 7,        // CalCompo
-    BadElementKind = 8,         // CalCompo
-    InitNoStrVixToFloat = 9,    // InitParCompo
-    EmptyValues = 10,           // InitParCompo
+    NullHandle = DOVREL_ERROR_NULL_HANDLE,                // PElectro
+    VisualNoStrVixToFloat = DOVREL_ERROR_VISUAL_NO_VALUE, // TypeCompoVisual
+    CheckNoStrToStrVix = DOVREL_ERROR_CHECK_NO_NORMALISE, // CtlValCompo
+    CheckNoStrVixToFloat = DOVREL_ERROR_CHECK_NO_VALUE,   // CtlValCompo
+    BadAnalysisMode = DOVREL_ERROR_BAD_MODE,              // CalCompo
+    BadElementKind = DOVREL_ERROR_BAD_KIND,               // CalCompo
+    InitNoStrVixToFloat = DOVREL_ERROR_INIT_NO_VALUE,     // InitParCompo
+    EmptyValues = DOVREL_ERROR_EMPTY_VALUES,              // InitParCompo
 };
 
 // Sends the report to the host window. With no host window registered, or

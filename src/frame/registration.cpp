@@ -18,7 +18,7 @@ constexpr std::u16string_view conversion_library_name = u"unitconv.dll";
 
 // The entry's name, at most 17 units, with A-Z lowered and nothing else
 // changed, compared with case against the library's name.
-bool names_conversion_library(const void *entry)
+bool names_conversion_library(const dovrel_module_entry *entry)
 {
     std::array<char16_t, records::module_entry::name_units> name{};
     size_t length = 0;
@@ -49,10 +49,11 @@ extern "C" DOVREL_API void DOVREL_CALL PElectro(dovrel_window app_window, dovrel
         state::set_host_window(host_window);
         state::set_language(language);
 
+        // The walk's index is 32-bit signed, as the host's own is: a table
+        // that it could not reach the end of fails before any entry is read.
         const int64_t count = records::count(module_table);
-        // The walk's index is 32-bit signed, as the host's own is.
+        if (count > int64_t{INT32_MAX} + 1) fail_range();
         for (int64_t index = 0; index < count; ++index) {
-            if (index > INT32_MAX) fail_range();
             const dovrel_module_entry *entry = records::checked_element(module_table, index);
             const uint64_t handle = records::module_entry::handle(entry);
             if (handle == 0) {

@@ -38,26 +38,9 @@ void *find_function(dovrel_module module, const char *name) noexcept;
 // read at each call so that a change takes effect.
 char16_t decimal_separator() noexcept;
 
-// Ends the current export abnormally with a range, overflow or foreign
-// failure code, as the platform delivers such failures to the host.
+// Ends the current export abnormally with a range or overflow failure
+// code, as the platform delivers such failures to the host. Called by the
+// export's boundary once the call's cleanup is done.
 [[noreturn]] void raise_failure(uint32_t code);
-
-// Whether an exception that the module does not know (raised inside the
-// conversion library) may go on to the host as it is. Outside Windows it
-// is a C++ exception and does; on Windows the conversion calls turn every
-// structured exception into a failure with its code, and no C++ exception
-// may leave the DLL.
-#ifdef _WIN32
-inline constexpr bool foreign_exceptions_pass = false;
-#else
-inline constexpr bool foreign_exceptions_pass = true;
-#endif
-
-// Calls into the value-conversion library. A failure raised inside it
-// comes back as an internal foreign failure (see frame/failure.h) so that
-// the caller's cleanup runs before it reaches the host.
-double call_str_vix_to_float(dovrel_str_vix_to_float_fn function, const char16_t *text);
-uint8_t call_str_to_str_vix(dovrel_str_to_str_vix_fn function, char16_t *text,
-                            int32_t max_length);
 
 } // namespace dovrel::platform

@@ -24,13 +24,14 @@ void store(void *record, size_t offset, T value) noexcept
 } // namespace dovrel::records
 
 // Declares the accessor pair `name(record)` / `set_name(record, value)` for
-// a field of one of the public record layouts.
+// a field of one of the public record layouts. They take that record's
+// type only: a field of one record cannot be read from another.
 #define DOVREL_RECORD_FIELD(name, Type, Record, Field)                                   \
-    inline Type name(const void *record) noexcept                                        \
+    inline Type name(const Record *record) noexcept                                      \
     {                                                                                    \
         return ::dovrel::records::load<Type>(record, offsetof(Record, Field));           \
     }                                                                                    \
-    inline void set_##name(void *record, Type value) noexcept                            \
+    inline void set_##name(Record *record, Type value) noexcept                          \
     {                                                                                    \
         ::dovrel::records::store<Type>(record, offsetof(Record, Field), value);          \
     }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "dovrel/dovrel.h"
-#include "frame/failure.h"
+#include "platform/check_failure.h"
 #include "records/field.h"
 
 namespace dovrel::records {

@@ -1,5 +1,5 @@
 // Field accessors of the host's records, at the offsets of the public
-// layouts in dovrel/dovrel.h.
+// layouts in dovrel/dovrel.h, each taking its own record's type.
 #pragma once
 
 #include <cstddef>
@@ -23,15 +23,15 @@ inline constexpr size_t pins_offset = offsetof(dovrel_component, Pins);
 inline constexpr size_t param_texts_offset = offsetof(dovrel_component, ParamTexts);
 inline constexpr size_t param_slot_bytes = DOVREL_PARAM_SLOT_UNITS * sizeof(char16_t);
 
-inline char16_t name_prefix_unit(const void *record, size_t i) noexcept
+inline char16_t name_prefix_unit(const dovrel_component *record, size_t i) noexcept
 {
     return load<char16_t>(record, name_prefix_offset + i * sizeof(char16_t));
 }
-inline void set_name_prefix_unit(void *record, size_t i, char16_t unit) noexcept
+inline void set_name_prefix_unit(dovrel_component *record, size_t i, char16_t unit) noexcept
 {
     store<char16_t>(record, name_prefix_offset + i * sizeof(char16_t), unit);
 }
-inline char16_t param_unit(const void *record, size_t slot, size_t i) noexcept
+inline char16_t param_unit(const dovrel_component *record, size_t slot, size_t i) noexcept
 {
     return load<char16_t>(record, param_texts_offset + slot * param_slot_bytes +
                                       i * sizeof(char16_t));
@@ -40,7 +40,8 @@ inline char16_t param_unit(const void *record, size_t slot, size_t i) noexcept
 // at most 16) into `out`, which must hold 17 units, and terminates it. A
 // slot that fills all 16 units has no zero of its own.
 inline constexpr size_t param_text_buffer_units = DOVREL_PARAM_SLOT_UNITS + 1;
-inline size_t copy_param_text(const void *record, size_t slot, char16_t *out) noexcept
+inline size_t copy_param_text(const dovrel_component *record, size_t slot,
+                              char16_t *out) noexcept
 {
     size_t length = 0;
     for (; length < DOVREL_PARAM_SLOT_UNITS; ++length) {
@@ -52,13 +53,17 @@ inline size_t copy_param_text(const void *record, size_t slot, char16_t *out) no
     return length;
 }
 
-inline const void *pin(const void *record, size_t i) noexcept
+// Pin i of the record, which may lie at any alignment: its fields are read
+// and written through the pin accessors only.
+inline const dovrel_pin *pin(const dovrel_component *record, size_t i) noexcept
 {
-    return static_cast<const unsigned char *>(record) + pins_offset + i * sizeof(dovrel_pin);
+    return reinterpret_cast<const dovrel_pin *>(reinterpret_cast<const unsigned char *>(record) +
+                                                pins_offset + i * sizeof(dovrel_pin));
 }
-inline void *pin(void *record, size_t i) noexcept
+inline dovrel_pin *pin(dovrel_component *record, size_t i) noexcept
 {
-    return static_cast<unsigned char *>(record) + pins_offset + i * sizeof(dovrel_pin);
+    return reinterpret_cast<dovrel_pin *>(reinterpret_cast<unsigned char *>(record) +
+                                          pins_offset + i * sizeof(dovrel_pin));
 }
 } // namespace component
 
@@ -87,11 +92,11 @@ DOVREL_RECORD_FIELD(aux_b, uint16_t, dovrel_element, ElemAuxB)
 inline constexpr size_t values_offset = offsetof(dovrel_element, ElemValues);
 enum ValueSlot : size_t { Capacitance = 0, MaxVoltage = 1, Position = 2 };
 
-inline double value(const void *record, size_t slot) noexcept
+inline double value(const dovrel_element *record, size_t slot) noexcept
 {
     return load<double>(record, values_offset + slot * sizeof(double));
 }
-inline void set_value(void *record, size_t slot, double v) noexcept
+inline void set_value(dovrel_element *record, size_t slot, double v) noexcept
 {
     store<double>(record, values_offset + slot * sizeof(double), v);
 }
@@ -99,8 +104,8 @@ inline void set_value(void *record, size_t slot, double v) noexcept
 
 namespace module_entry {
 DOVREL_RECORD_FIELD(handle, uint64_t, dovrel_module_entry, EntryHandle)
-inline constexpr size_t name_units = 17;
-inline char16_t name_unit(const void *record, size_t i) noexcept
+inline constexpr size_t name_units = sizeof(dovrel_module_entry::EntryName) / sizeof(uint16_t);
+inline char16_t name_unit(const dovrel_module_entry *record, size_t i) noexcept
 {
     return load<char16_t>(record, offsetof(dovrel_module_entry, EntryName) + i * sizeof(char16_t));
 }
@@ -112,8 +117,8 @@ DOVREL_RECORD_FIELD(aux_value_a, uint64_t, dovrel_op_values, OpAuxValueA)
 DOVREL_RECORD_FIELD(aux_long_a, int32_t, dovrel_op_values, OpAuxLongA)
 DOVREL_RECORD_FIELD(aux_value_b, uint64_t, dovrel_op_values, OpAuxValueB)
 DOVREL_RECORD_FIELD(aux_long_b, int32_t, dovrel_op_values, OpAuxLongB)
-inline constexpr size_t slots = 8;
-inline void set_value(void *record, size_t slot, double v) noexcept
+inline constexpr size_t slots = sizeof(dovrel_op_values::OpValues) / sizeof(double);
+inline void set_value(dovrel_op_values *record, size_t slot, double v) noexcept
 {
     store<double>(record, offsetof(dovrel_op_values, OpValues) + slot * sizeof(double), v);
 }
@@ -129,7 +134,7 @@ DOVREL_RECORD_FIELD(code, uint16_t, dovrel_control, ControlCode)
 DOVREL_RECORD_FIELD(flag_a, uint8_t, dovrel_control, ControlFlagA)
 DOVREL_RECORD_FIELD(flag_b, uint8_t, dovrel_control, ControlFlagB)
 inline constexpr size_t unit_units = DOVREL_CONTROL_UNIT_UNITS;
-inline void set_unit_unit(void *record, size_t i, char16_t unit) noexcept
+inline void set_unit_unit(dovrel_control *record, size_t i, char16_t unit) noexcept
 {
     store<char16_t>(record, offsetof(dovrel_control, ControlUnit) + i * sizeof(char16_t), unit);
 }

@@ -11,9 +11,9 @@
 #include "dovrel/dovrel.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
 #include "frame/module_lock.h"
 #include "frame/module_state.h"
+#include "platform/check_failure.h"
 #include "records/host_array.h"
 #include "records/records.h"
 
@@ -26,10 +26,6 @@ constexpr size_t values_entries = 1 + DOVREL_PARAM_SLOTS;
 using OwnValues = std::array<double, values_entries>;
 
 enum Entry : int64_t { VariantEntry = 0, CapacitanceEntry = 1, MaxVoltageEntry = 2, PositionEntry = 4 };
-
-constexpr uint16_t standard_kind = 10;
-constexpr uint16_t polarized_kind = 1;
-constexpr uint16_t variable_kind = 24;
 
 // The values that the element is built from: the module's own array, or
 // the host's, which is only read, each entry through the index check.
@@ -53,7 +49,8 @@ private:
 // Entry 0 is the variant; entry k + 1 the value of parameter slot k, 0.0
 // where the text is not a number. Each slot is copied into a terminated
 // buffer first: a slot that fills its 16 units has no zero of its own.
-void convert_parameters(const conversion::StrVixToFloat &convert, const void *component,
+void convert_parameters(const conversion::StrVixToFloat &convert,
+                        const dovrel_component *component,
                         OwnValues &values)
 {
     values[VariantEntry] = records::component::variant(component);
@@ -75,7 +72,7 @@ uint16_t next_number(uint16_t *counter)
 }
 
 // The fields of a recognised variant, in the order the host may rely on.
-void write_element(void *element, uint32_t tag, uint16_t kind, uint16_t component_index,
+void write_element(dovrel_element *element, uint32_t tag, uint16_t kind, uint16_t component_index,
                    uint16_t number)
 {
     namespace e = records::element;
@@ -127,27 +124,31 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL InitParCompo(uint64_t /*unused1*/, uin
 
         state::set_language(language);
         const uint16_t index = *element_index;
-        void *element = records::checked_element(elements, index);
+        dovrel_element *element = records::checked_element(elements, index);
         for (size_t slot = 0; slot < DOVREL_ELEM_VALUES; ++slot)
             records::element::set_value(element, slot, 0.0);
         const uint16_t number = next_number(element_counter);
 
         const double variant = chosen.entry(VariantEntry);
-        if (variant == 0.0 || variant == 1.0 || variant == 2.0) {
-            if (variant == 0.0) {
-                write_element(element, DOVREL_ELEMENT_TAG, standard_kind, component_index, number);
-            } else if (variant == 1.0) {
+        constexpr double standard = DOVREL_VARIANT_STANDARD, polarized = DOVREL_VARIANT_POLARIZED,
+                         variable = DOVREL_VARIANT_VARIABLE;
+        if (variant == standard || variant == polarized || variant == variable) {
+            if (variant == standard) {
+                write_element(element, DOVREL_ELEMENT_TAG, DOVREL_KIND_STANDARD, component_index,
+                              number);
+            } else if (variant == polarized) {
                 const uint32_t tag = records::component::tag(
                     records::checked_element(components, component_index));
-                write_element(element, tag, polarized_kind, component_index, number);
+                write_element(element, tag, DOVREL_KIND_POLARIZED, component_index, number);
             } else {
-                write_element(element, DOVREL_ELEMENT_TAG, variable_kind, component_index, number);
+                write_element(element, DOVREL_ELEMENT_TAG, DOVREL_KIND_VARIABLE, component_index,
+                              number);
             }
             records::element::set_value(element, records::element::Capacitance,
                                         chosen.entry(CapacitanceEntry));
             records::element::set_value(element, records::element::MaxVoltage,
                                         chosen.entry(MaxVoltageEntry));
-            if (variant == 2.0)
+            if (variant == variable)
                 records::element::set_value(element, records::element::Position,
                                             chosen.entry(PositionEntry));
         }

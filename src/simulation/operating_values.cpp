@@ -15,10 +15,9 @@ namespace {
 
 using namespace dovrel;
 
-constexpr uint16_t evaluated_kind = 1;
 constexpr size_t capacitance_slot = 1;
 
-void reset(void *record)
+void reset(dovrel_op_values *record)
 {
     for (size_t slot = 0; slot < records::op_values::slots; ++slot)
         records::op_values::set_value(record, slot, 0.0);
@@ -41,8 +40,8 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t /*unused1*/, dovrel_
         ModuleLock lock;
         state::set_language(language);
         reset(record);
-        const void *element = records::checked_element(elements, element_index);
-        if (records::element::kind(element) == evaluated_kind)
+        const dovrel_element *element = records::checked_element(elements, element_index);
+        if (records::element::kind(element) == DOVREL_KIND_POLARIZED)
             records::op_values::set_value(
                 record, capacitance_slot,
                 records::element::value(element, records::element::Capacitance));

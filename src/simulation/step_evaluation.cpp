@@ -8,29 +8,25 @@
 #include "dovrel/dovrel.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
-#include "frame/failure.h"
 #include "frame/module_lock.h"
 #include "frame/module_state.h"
+#include "platform/check_failure.h"
 #include "records/host_array.h"
 #include "records/records.h"
 #include "simulation/destruction_text.h"
+#include "text/bounded_text.h"
 #include "text/text_lookup.h"
 
 namespace {
 
 using namespace dovrel;
 
-// The only kind that the module evaluates itself (the polarized capacitor).
-constexpr uint16_t evaluated_kind = 1;
-
-// Entry 19 of the analysis settings equal to 2.0 puts 10^15 ohms in place
-// of the capacitor.
-constexpr int64_t settings_entry = 19;
+// The resistance entry of the analysis settings equal to 2.0 puts 10^15
+// ohms in place of the capacitor.
+constexpr int64_t settings_entry = DOVREL_SETTINGS_RESISTANCE_ENTRY;
 constexpr double high_resistance_setting = 2.0;
 constexpr double high_resistance = 1000000000000000.0;
 
-constexpr uint16_t status_checked = 3;
-constexpr uint16_t status_high_resistance = 4;
 
 // The host's value arrays of one call, all indexed by the value index.
 struct StepArrays {
@@ -51,7 +47,7 @@ struct StepCurrent {
 
 // The step current: V / 10^15 at the high-resistance setting, otherwise
 // (C x (V - Vp)) / h in that order, with h as it came.
-inline StepCurrent evaluate(const void *element, const StepArrays &arrays, double step_length)
+inline StepCurrent evaluate(const dovrel_element *element, const StepArrays &arrays, double step_length)
 {
     if (records::load_entry(arrays.settings, settings_entry) == high_resistance_setting)
         return {arrays.voltage() / high_resistance, true};
@@ -68,16 +64,16 @@ inline StepCurrent evaluate(const void *element, const StepArrays &arrays, doubl
                                           uint16_t phrase, double magnitude, char16_t *messages,
                                           int32_t capacity)
 {
-    const void *component = records::checked_element(components, component_index);
+    const dovrel_component *component = records::checked_element(components, component_index);
     const std::u16string text = simulation::destruction_text(component, phrase, magnitude);
     if (capacity < 0) fail_range();
-    simulation::append_within(messages, static_cast<size_t>(capacity), text);
+    text::append_within(messages, static_cast<size_t>(capacity), text);
 }
 
 // Over-voltage first (a limit of 0.0 is none; a NaN on either side never
 // fires), then reverse polarity (-0.0 and NaN do not count as negative).
 // Both messages show the magnitude.
-void check_destruction(const void *element, const StepArrays &arrays,
+void check_destruction(const dovrel_element *element, const StepArrays &arrays,
                        dovrel_component **components, int32_t component_index,
                        char16_t *messages, int32_t capacity)
 {
@@ -101,12 +97,14 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
     uint64_t /*unused17*/, dovrel_char *messages, int32_t message_capacity, uint64_t /*unused20*/,
     uint16_t *status, double **settings)
 {
-    return guarded([&]() -> uint8_t {
+    // The step's arithmetic follows the caller's floating-point settings:
+    // under a VCL host's, h = 0 raises.
+    return guarded(FloatSettings::callers, [&]() -> uint8_t {
         ModuleLock lock;
         state::set_language(language);
-        const void *element = records::checked_element(elements, element_index);
+        const dovrel_element *element = records::checked_element(elements, element_index);
         const int32_t component_index = records::element::compo_index(element);
-        if (records::element::kind(element) != evaluated_kind) {
+        if (records::element::kind(element) != DOVREL_KIND_POLARIZED) {
             report_error(ErrorText::BadElementKind);
             return 1;
         }
@@ -114,34 +112,34 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
                                 value_index};
 
         switch (mode) {
-        case 1:
-        case 2: {
+        case DOVREL_MODE_VOLTAGE:
+        case DOVREL_MODE_TRANSIENT: {
             const StepCurrent current = evaluate(element, arrays, step_length);
             *step_result = current.value;
             records::store_entry(currents, value_index, current.value);
             records::store_entry(saved_voltages, value_index, arrays.voltage());
-            if (mode == 1) *step_result = arrays.voltage();
+            if (mode == DOVREL_MODE_VOLTAGE) *step_result = arrays.voltage();
             return 0;
         }
-        case 3:
-        case 4:
+        case DOVREL_MODE_ZERO_3:
+        case DOVREL_MODE_ZERO_4:
             *step_result = 0.0;
             return 0;
-        case 5: {
+        case DOVREL_MODE_CHECKING: {
             const StepCurrent current = evaluate(element, arrays, step_length);
             *step_result = current.value;
             records::store_entry(currents, value_index, current.value);
             if (current.high_resistance) {
-                *status = status_high_resistance;
+                *status = DOVREL_STATUS_HIGH_RESISTANCE;
                 return 0;
             }
             check_destruction(element, arrays, components, component_index, messages,
                               message_capacity);
-            *status = status_checked;
+            *status = DOVREL_STATUS_CHECKED;
             return 0;
         }
-        case 6:
-            *status = status_high_resistance;
+        case DOVREL_MODE_STATUS_ONLY:
+            *status = DOVREL_STATUS_HIGH_RESISTANCE;
             return 0;
         default:
             report_error(ErrorText::BadAnalysisMode);

@@ -21,6 +21,12 @@ std::u16string_view lookup(uint16_t offset) noexcept
         language = english;
         state::set_language(language);
     }
+    return lookup_in(language, offset);
+}
+
+std::u16string_view lookup_in(uint16_t language, uint16_t offset) noexcept
+{
+    if (!is_known_language(language)) language = english;
     const uint32_t id = uint32_t{language} * 1000u + offset;
     return platform::load_text(id).substr(0, max_text_length);
 }

@@ -37,4 +37,8 @@ bool is_known_language(uint16_t code) noexcept;
 // without a text gives an empty text.
 std::u16string_view lookup(uint16_t offset) noexcept;
 
+// The same text in `language` (English for a code that is not one of the
+// thirteen), leaving the current language as it is.
+std::u16string_view lookup_in(uint16_t language, uint16_t offset) noexcept;
+
 } // namespace dovrel::text

@@ -1,6 +1,7 @@
-// Window messages, library lookups and failures outside Windows.
+// Window messages and library lookups outside Windows.
 #include <dlfcn.h>
 
+#include "platform/boundary.h"
 #include "platform/platform.h"
 
 namespace dovrel::platform {
@@ -9,6 +10,12 @@ intptr_t send_message(dovrel_window window, uint32_t message, uintptr_t wparam, 
 {
     const auto *host = static_cast<const dovrel_posix_window *>(window);
     if (host == nullptr || host->send == nullptr) return 0;
+    // An export that the host's callback calls is a call of its own.
+    struct HostFrames {
+        unsigned calls = nested_calls;
+        HostFrames() noexcept { nested_calls = 0; }
+        ~HostFrames() { nested_calls = calls; }
+    } host_frames;
     return host->send(host->context, message, wparam, lparam);
 }
 
@@ -16,20 +23,6 @@ void *find_function(dovrel_module module, const char *name) noexcept
 {
     if (module == nullptr) return nullptr;
     return dlsym(module, name);
-}
-
-void raise_failure(uint32_t code) { throw dovrel::failure(code); }
-
-// Outside Windows a failure inside the library is a C++ exception, which
-// unwinds through the caller's cleanup by itself.
-double call_str_vix_to_float(dovrel_str_vix_to_float_fn function, const char16_t *text)
-{
-    return function(text);
-}
-
-uint8_t call_str_to_str_vix(dovrel_str_to_str_vix_fn function, char16_t *text, int32_t max_length)
-{
-    return function(text, max_length);
 }
 
 } // namespace dovrel::platform

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/module_instance.h"
+#include "platform/win32/thread_calls.h"
 
 namespace dovrel::platform {
 namespace {
@@ -22,6 +23,21 @@ HINSTANCE module_instance() noexcept { return instance; }
 
 void lock_enter() noexcept { EnterCriticalSection(&module_lock); }
 void lock_leave() noexcept { LeaveCriticalSection(&module_lock); }
+
+// The critical section knows its owner and its recursion count; an owner
+// that is not this thread reads as a depth of 0.
+long lock_depth() noexcept
+{
+    const volatile CRITICAL_SECTION &lock = module_lock;
+    if (lock.OwningThread != reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(GetCurrentThreadId())))
+        return 0;
+    return lock.RecursionCount;
+}
+
+void lock_release_to(long depth) noexcept
+{
+    for (long held = lock_depth(); held > depth; --held) LeaveCriticalSection(&module_lock);
+}
 
 } // namespace dovrel::platform
 

@@ -1,15 +1,21 @@
 // Window messages, library lookups and failures on Windows.
 #include <windows.h>
 
-#include "frame/failure.h"
 #include "platform/platform.h"
-#include "platform/win32/seh_call.h"
+#include "platform/win32/thread_calls.h"
 
 namespace dovrel::platform {
 
 intptr_t send_message(dovrel_window window, uint32_t message, uintptr_t wparam, intptr_t lparam)
 {
-    return SendMessageW(static_cast<HWND>(window), message, wparam, lparam);
+    // The host's window procedure is the host's: an export that it calls
+    // is a call of its own, and what it allocates is not the module's.
+    // When it raises, the enclosing boundary puts the calls back.
+    ThreadCalls *const calls = current_calls();
+    set_current_calls(nullptr);
+    const intptr_t reply = SendMessageW(static_cast<HWND>(window), message, wparam, lparam);
+    set_current_calls(calls);
+    return reply;
 }
 
 void *find_function(dovrel_module module, const char *name) noexcept
@@ -22,29 +28,6 @@ void raise_failure(uint32_t code)
 {
     RaiseException(code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
     __builtin_unreachable();
-}
-
-// GCC-built frames run no destructor for a structured exception, so every
-// call into the conversion library goes through a small SEH frame that
-// turns such an exception into our own failure.
-double call_str_vix_to_float(dovrel_str_vix_to_float_fn function, const char16_t *text)
-{
-    double result = 0;
-    unsigned long code = 0;
-    if (dovrel_seh_str_vix_to_float(function, reinterpret_cast<const uint16_t *>(text), &result,
-                                    &code) != 0)
-        fail_foreign(code);
-    return result;
-}
-
-uint8_t call_str_to_str_vix(dovrel_str_to_str_vix_fn function, char16_t *text, int32_t max_length)
-{
-    uint8_t result = 0;
-    unsigned long code = 0;
-    if (dovrel_seh_str_to_str_vix(function, reinterpret_cast<uint16_t *>(text), max_length, &result,
-                                  &code) != 0)
-        fail_foreign(code);
-    return result;
 }
 
 } // namespace dovrel::platform

@@ -1,0 +1,101 @@
+// dovrel-host check VARIANT LIST: the module checks a value list as after
+// a user's edit; the host shows, item by item, what was typed and what
+// came back, and why an item changed.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "host.h"
+#include "module_codes.h"
+#include "numbers.h"
+#include "value_list.h"
+#include "value_report.h"
+
+namespace host {
+namespace {
+
+struct {
+    std::string variant;
+    std::string list;
+    std::string capacity;
+} options;
+
+constexpr int64_t largest_capacity = 1'000'000;
+
+CLI::Validator variant_number()
+{
+    return CLI::Validator(
+        [](std::string &text) -> std::string {
+            for (int variant = 0; variant < variant_count; ++variant)
+                if (text == std::to_string(variant)) return "";
+            return "\"" + text + "\" is not a variant: 0 standard, 1 polarized, 2 variable";
+        },
+        "");
+}
+
+void define(CLI::App &command)
+{
+    command.add_option("VARIANT", options.variant, "0 standard, 1 polarized, 2 variable")
+        ->required()
+        ->type_name("0|1|2")
+        ->check(variant_number());
+    command.add_option("LIST", options.list, "the value list, e.g. \"4.7µ;50;E12;\"")
+        ->required()
+        ->type_name("LIST");
+    command
+        .add_option("--capacity", options.capacity,
+                    "the buffer's capacity in characters (default: the list's length + 64)")
+        ->type_name("N");
+}
+
+int check(Host &host)
+{
+    const int variant = std::stoi(options.variant);
+    const std::u16string list = utf16(options.list);
+    const int64_t capacity =
+        options.capacity.empty()
+            ? static_cast<int64_t>(list.size()) + 64
+            : whole_number(host, "capacity", options.capacity, 0, largest_capacity);
+
+    // The module reads at most capacity characters and writes at most
+    // capacity characters and a zero.
+    std::u16string buffer(std::max<size_t>(static_cast<size_t>(capacity), list.size()) + 1, u'\0');
+    list.copy(buffer.data(), list.size());
+    host.module.CtlValCompo(buffer.data(), static_cast<int32_t>(capacity), variant,
+                                          host.language);
+    const std::u16string returned(buffer.c_str());
+
+    const Catalogue names = catalogue_of(host);
+    std::printf("variant %d (%s), capacity %lld\n", variant,
+                variant < static_cast<int>(names.variants.size())
+                    ? utf8(names.variants[variant]).c_str()
+                    : "",
+                static_cast<long long>(capacity));
+    const std::u16string read = list.substr(0, static_cast<size_t>(capacity));
+    const std::vector<std::u16string> typed = items_of(read);
+    if (typed.size() < items_used(variant)) {
+        std::printf("  %zu item%s: variant %d uses %zu, so the module leaves the list as it was\n",
+                    typed.size(), typed.size() == 1 ? "" : "s", variant, items_used(variant));
+    } else {
+        print_item_report(report_items(host, variant, typed, items_of(returned)), "  ");
+    }
+    if (read.size() < list.size())
+        std::printf("  the module reads only the first %lld characters\n",
+                    static_cast<long long>(capacity));
+    const size_t after_last = read.rfind(u';') == read.npos ? 0 : read.rfind(u';') + 1;
+    if (after_last < read.size())
+        std::printf("  \"%s\" after the last \";\" is not an item\n",
+                    utf8(read.substr(after_last)).c_str());
+    std::printf("  typed:    %s\n", options.list.c_str());
+    std::printf("  returned: %s\n", utf8(returned).c_str());
+    return 0;
+}
+
+RegisterCommand command({"check", "check a value list as the module does after an edit", true,
+                         define, check});
+
+} // namespace
+} // namespace host

@@ -1,0 +1,37 @@
+// What the module made of a value list, item by item: the typed and the
+// returned text and, where they differ, why (rounded, normalised, or a
+// default in place of a bad value).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace host {
+
+struct ItemReport {
+    std::string parameter; // its name in the user's language
+    std::u16string typed;
+    std::u16string returned;
+    std::string note; // empty when the item came back as typed
+};
+
+std::vector<ItemReport> report_items(Host &host, int variant,
+                                     const std::vector<std::u16string> &typed,
+                                     const std::vector<std::u16string> &returned);
+
+// The report as a table, each line led by `indent`; a changed item is
+// marked with "*" and its note.
+void print_item_report(const std::vector<ItemReport> &items, const char *indent);
+
+} // namespace host
+
+namespace host {
+
+struct Descriptor;
+
+// A variant's parameters as a table: name, type, default, unit.
+void print_descriptor_table(const std::vector<Descriptor> &descriptors, const char *indent);
+
+} // namespace host

@@ -1,0 +1,116 @@
+// The platform's half of an export's boundary (frame/export_guard.h holds
+// the other): runs the export's body so that whatever leaves it abnormally
+// leaves the module as the call found it: the module-wide lock at the
+// depth it had at the call's entry, the call's temporaries freed, the
+// caller's floating-point environment back, and the exception itself
+// unchanged.
+//
+// Natively every such exception is a C++ exception, and the destructors
+// of the body's frames do all of it. On Windows a structured exception
+// (an access violation, a floating-point trap, one raised by the host's
+// window procedure or inside the conversion library) passes through the
+// module's GCC-built frames without running their destructors, so the
+// boundary keeps what it needs to do their work: the lock's depth at entry
+// and the temporaries allocated since (platform/win32/temporaries.cpp).
+// A clang-built frame (platform/win32/boundary_frame.c) runs that cleanup
+// while the host's handler unwinds the stack, and only then; the exception
+// reaches the host as it was raised. A host that continues execution
+// instead finds the call as it left it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/float_environment.h"
+
+namespace dovrel::platform {
+
+// The floating-point environment that an export's body works under.
+enum class FloatSettings {
+    defaults, // the platform's defaults, the caller's given back afterwards
+    callers,  // the caller's, as the host left it
+};
+
+// What the boundary remembers of the call's entry.
+struct BoundaryEntry;
+
+#ifdef _WIN32
+
+// A heap block that the module hands out while one of its exports runs
+// on this thread, linked to the newer and the older ones still alive.
+struct alignas(16) TemporaryBlock {
+    TemporaryBlock *newer; // null when the block is linked to no call
+    TemporaryBlock *older;
+    uint64_t number;       // 1, 2, ... in the order of allocation
+};
+
+// The exports under way on one thread since the host called the first of
+// them (internal calls, such as PrintCompo's, included) and their
+// temporaries; it lives in the first one's boundary.
+struct ThreadCalls {
+    TemporaryBlock newest{}; // `older` is the newest block
+    uint64_t count = 0;      // blocks linked so far
+};
+
+struct BoundaryEntry {
+    ThreadCalls *enclosing; // the calls of this thread already under way, or null
+    ThreadCalls *calls;     // the calls that this one belongs to
+    ThreadCalls own;        // used when there are none
+    uint64_t temporaries;   // the temporaries' count at entry
+    long lock_depth;        // this thread's depth of the module-wide lock at entry
+    bool float_saved;
+    FloatEnvironment float_environment;
+};
+
+void enter_boundary(BoundaryEntry &entry) noexcept;
+void leave_boundary(const BoundaryEntry &entry) noexcept;
+// The cleanup of a call that an exception ends: called by the boundary's
+// frame while the stack unwinds.
+extern "C" void dovrel_boundary_unwound(void *entry) noexcept;
+extern "C" void dovrel_boundary_frame(void (*body)(void *), void *context,
+                                      void (*unwound)(void *), void *entry);
+
+template <class Body>
+void run_at_boundary(FloatSettings settings, Body &body)
+{
+    BoundaryEntry entry;
+    enter_boundary(entry);
+    entry.float_saved = settings == FloatSettings::defaults;
+    if (entry.float_saved) {
+        entry.float_environment = FloatEnvironment::current();
+        FloatEnvironment::set_defaults();
+    }
+    dovrel_boundary_frame([](void *context) { (*static_cast<Body *>(context))(); }, &body,
+                          dovrel_boundary_unwound, &entry);
+    if (entry.float_saved) entry.float_environment.restore();
+    leave_boundary(entry);
+}
+
+#else
+
+// The number of exports under way on this thread since the host last
+// called, directly, or from its own callback.
+extern thread_local unsigned nested_calls [[gnu::tls_model("initial-exec")]];
+
+template <class Body>
+void run_at_boundary(FloatSettings settings, Body &body)
+{
+    struct Nesting {
+        unsigned outer = nested_calls++;
+        ~Nesting() { nested_calls = outer; }
+    } nesting;
+    if (settings == FloatSettings::defaults) {
+        const DefaultFloatEnvironment defaults;
+        body();
+    } else {
+        body();
+    }
+}
+
+#endif
+
+// Whether the export that is ending was called by another export of the
+// module rather than by the host (PrintCompo calls GetCompo and Identity):
+// its failure then goes on to the outer export as an internal one.
+bool inside_another_export() noexcept;
+
+} // namespace dovrel::platform

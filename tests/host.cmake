@@ -1,0 +1,59 @@
+# The reference host, dovrel-host, as its users meet it.
+
+# The table of command lines: exit status and message of each.
+add_executable(host_cli_tests host_cli_test.cpp)
+target_link_libraries(host_cli_tests PRIVATE GTest::gtest_main)
+target_include_directories(host_cli_tests SYSTEM PRIVATE ${STB_INCLUDE_DIR})
+add_dependencies(host_cli_tests dovrel-host dovrel unitconv)
+add_test(NAME host_cli_tests COMMAND host_cli_tests --gtest_brief=1)
+set_tests_properties(host_cli_tests PROPERTIES TIMEOUT 600)
+
+# The plot on its own: SI labels, the bounded trace, axes and marks.
+add_executable(host_plot_tests host_plot_test.cpp ${PROJECT_SOURCE_DIR}/host/svg_plot.cpp
+               ${PROJECT_SOURCE_DIR}/host/si_text.cpp)
+target_include_directories(host_plot_tests PRIVATE ${PROJECT_SOURCE_DIR}/host)
+target_link_libraries(host_plot_tests PRIVATE hostkit GTest::gtest_main)
+add_test(NAME host_plot_tests COMMAND host_plot_tests --gtest_brief=1)
+
+# The demo tells the whole story, ending with the destruction text in the
+# chosen language.
+foreach(case "9;Capacitor Cap1 was destroyed \\(V\\) 5\\.00e1;"
+             "12;La capacité Cap1 a été détruite \\(V\\) 5\\.00e1;"
+             "17;能力Cap1（Ⅴ）が破壊されている5\\.00e1;")
+  list(GET case 0 language)
+  list(GET case 1 expected)
+  add_test(NAME demo_story_language_${language}
+           COMMAND dovrel-host demo --out ${CMAKE_BINARY_DIR}/demo-test --lang ${language})
+  set_tests_properties(demo_story_language_${language} PROPERTIES
+    PASS_REGULAR_EXPRESSION "${expected}" FAIL_REGULAR_EXPRESSION "error channel")
+endforeach()
+
+# A real transient through the module: with the defaults (10µ, no limit)
+# the capacitor charges without destruction; with a 50 V limit and a
+# 63.5 V source it is destroyed where the RC charging curve crosses 50 V,
+# t = -RC ln(1 - 50/63.5), within 1 %.
+add_test(NAME simulate_charges_without_limit COMMAND dovrel-host simulate)
+set_tests_properties(simulate_charges_without_limit PROPERTIES
+  PASS_REGULAR_EXPRESSION "no destruction within 0.05 s; V reached 9.9[0-9]* V"
+  FAIL_REGULAR_EXPRESSION "destroyed")
+add_test(NAME simulate_destroyed_by_over_voltage
+         COMMAND dovrel-host simulate --max-voltage 50 --source 63.5 --tolerance 1)
+set_tests_properties(simulate_destroyed_by_over_voltage PROPERTIES
+  PASS_REGULAR_EXPRESSION
+  "destroyed  Capacitor Cap1 was destroyed \\(V\\) 5\\.0[0-9]e1; at t = [^\n]*\nRC curve [^\n]*\\(within 1 %\\)")
+
+# The plot of a transient is an SVG file that a renderer accepts.
+find_program(DOVREL_RSVG rsvg-convert)
+if(DOVREL_RSVG AND NOT WIN32)
+  add_test(NAME simulate_plot_renders
+           COMMAND sh -c "\"$0\" simulate --max-voltage 50 --source 63.5 --plot plot-test.svg && \"$1\" -o plot-test.png plot-test.svg"
+                   $<TARGET_FILE:dovrel-host> ${DOVREL_RSVG}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
+
+if(WIN32)
+  # Parallel Wine processes can stall the wineserver.
+  set_tests_properties(host_cli_tests host_plot_tests demo_story_language_9 demo_story_language_12
+                       demo_story_language_17 simulate_charges_without_limit
+                       simulate_destroyed_by_over_voltage PROPERTIES RUN_SERIAL TRUE)
+endif()

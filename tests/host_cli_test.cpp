@@ -1,0 +1,306 @@
+// dovrel-host's command line as a user meets it: each row runs the host
+// beside this program with the given arguments and checks the exit status
+// and a distinctive piece of what it printed (standard output and error
+// together). On Windows the arguments reach the host as a UTF-16 command
+// line, as from a console, so the rows with "µ" and the other non-ASCII
+// texts check the whole way from the typed character to the output bytes.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <climits>
+extern char **environ;
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *const scratch = "host-cli-scratch";
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+fs::path program_folder()
+{
+#ifdef _WIN32
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return fs::path(path).parent_path();
+#else
+    char path[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return fs::path(std::string(path, length > 0 ? static_cast<size_t>(length) : 0)).parent_path();
+#endif
+}
+
+#ifdef _WIN32
+std::wstring wide(const std::string &text)
+{
+    std::wstring out(text.size(), L'\0');
+    out.resize(MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                   out.data(), static_cast<int>(out.size())));
+    return out;
+}
+
+// One argument quoted so that CommandLineToArgvW gives it back as it is.
+std::wstring quoted(const std::wstring &argument)
+{
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, L'\\');
+    return out + L"\"";
+}
+
+int spawn(const fs::path &program, const std::vector<std::string> &arguments, const fs::path &log)
+{
+    std::wstring command_line = quoted(program.wstring());
+    for (const std::string &argument : arguments) command_line += L" " + quoted(wide(argument));
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nothing;
+    startup.hStdOutput = file;
+    startup.hStdError = file;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
+                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+    DWORD status = 255;
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(file);
+    CloseHandle(nothing);
+    return static_cast<int>(status);
+}
+#else
+int spawn(const fs::path &program, const std::vector<std::string> &arguments, const fs::path &log)
+{
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (error != 0 || waitpid(child, &status, 0) != child) return 255;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+#endif
+
+Outcome run_host(const std::vector<std::string> &arguments)
+{
+#ifdef _WIN32
+    const fs::path program = program_folder() / "dovrel-host.exe";
+#else
+    const fs::path program = program_folder() / "dovrel-host";
+#endif
+    const fs::path log = fs::path(scratch) / "output.txt";
+    const int status = spawn(program, arguments, log);
+    std::ifstream file(log, std::ios::binary);
+    std::string output(std::istreambuf_iterator<char>(file), {});
+    // Line ends as a Windows program writes them to a file: CR LF.
+    std::erase(output, '\r');
+    return {status, output};
+}
+
+struct Row {
+    const char *name;
+    std::vector<std::string> arguments; // "@" stands for the scratch folder
+    int status;
+    const char *shows;            // a regular expression the output contains
+    const char *hides = nullptr;  // one it must not contain
+};
+
+// Exit status: 0 success, 1 a failed operation, 2 a wrong command line.
+const Row rows[] = {
+    // Help and version.
+    {"Help", {"--help"}, 0, "Usage: dovrel-host .*\\n(.|\\n)*simulate"},
+    {"CommandHelp", {"check", "--help"}, 0, "VARIANT"},
+    {"SimulateHelp", {"simulate", "--help"}, 0, "--resistance"},
+    {"Version", {"--version"}, 0, "dovrel-host [0-9]+\\.[0-9]+"},
+
+    // Commands, options and their values.
+    {"NoCommand", {}, 2, "no command given"},
+    {"UnknownCommand", {"frobnicate"}, 2, "unknown command \"frobnicate\"; the commands are"},
+    {"UnknownOption", {"simulate", "--capacitence", "1u"}, 2, "unknown option \"--capacitence\""},
+    {"MissingValue", {"bitmaps", "--out"}, 2, "--out: 1 required DIR missing"},
+    {"StrayArgument", {"identity", "extra"}, 2, "unexpected argument \"extra\""},
+    {"VariantNotANumber", {"check", "abc", "10µ;0;E24;"}, 2, "\"abc\" is not a variant"},
+    {"VariantOutOfRange", {"check", "3", "10µ;0;E24;"}, 2, "\"3\" is not a variant"},
+    {"MissingList", {"check", "0"}, 2, "LIST is required"},
+    {"CapacityNotANumber", {"check", "0", "1;", "--capacity", "xyz"}, 2,
+     "--capacity: \"xyz\" is not a finite number"},
+    {"CapacityNotWhole", {"check", "0", "1;", "--capacity", "2.5"}, 2,
+     "--capacity: 2.5 is not a whole number"},
+    {"LanguageZero", {"--lang", "0", "identity"}, 2, "--lang: \"0\" is not a language"},
+    {"LanguageUnknown", {"identity", "--lang", "99"}, 2, "the codes are 1 Arabic, 4 Chinese"},
+    {"LanguageBeyond16Bits", {"catalogue", "--lang", "65548"}, 2, "\"65548\" is not a language"},
+    {"LanguageText", {"catalogue", "--lang", "abc"}, 2, "\"abc\" is not a language"},
+
+    // Numbers in engineering notation, through the conversion library.
+    {"EngineeringNotation", {"simulate", "--resistance", "2.2k", "--duration", "10m"}, 0,
+     "R 2\\.2 kΩ, RC 22 ms, step 22 µs, 455 steps"},
+    {"NegativeSource", {"simulate", "--source", "-10", "--duration", "1m"}, 0,
+     "source -10 V"},
+    {"SourceNaN", {"simulate", "--source", "nan"}, 2, "--source: \"nan\" is not a finite number"},
+    {"SourceInfinite", {"simulate", "--source", "inf"}, 2, "--source: \"inf\" is not a finite"},
+    {"SourceOverflow", {"simulate", "--source", "1e400"}, 2, "\"1e400\" is not a finite number"},
+    {"NegativeResistance", {"simulate", "--resistance", "-1k"}, 2,
+     "--resistance: -1k must be greater than 0"},
+    {"ZeroStep", {"simulate", "--step", "0"}, 2, "--step: 0 must be greater than 0"},
+    {"NegativeTolerance", {"simulate", "--tolerance", "-1"}, 2, "--tolerance: -1 must not be"},
+    {"EveryNotWhole", {"simulate", "--every", "2.5"}, 2, "--every: 2.5 is not a whole number"},
+
+    // Bounded runs: refused before the run, with the step count.
+    {"TinyStep", {"simulate", "--step", "1e-30"}, 2, "5e28 steps \\(--duration 50 ms / --step 1e-30\\)",
+     "t \\(s\\)"},
+    {"HugeRun", {"simulate", "--duration", "1e9", "--step", "1e-9"}, 2,
+     "1e18 steps \\(--duration 1e9 / --step 1e-9\\); a run takes at most 1000000000 steps"},
+
+    // Non-ASCII arguments and output.
+    {"CheckRounds", {"check", "0", "4.8µ;50;E12;"}, 0,
+     "\\* Capacitor +4\\.8µ +4\\.7µ +rounded to E12\\n +Max\\. voltage +50 +50 +kept\\n"
+     " +Serie +E12 +E12 +kept"},
+    {"CheckKeepsTheList", {"check", "0", "10.5µ;0;E24;"}, 0, "typed: +10\\.5µ;0;E24;\\n"},
+    {"CheckDefaults", {"check", "1", "abc;-5;E7;junk"}, 0,
+     "not a number: default 10µ(.|\\n)*below 0: default 0(.|\\n)*not a series name: default "
+     "E24(.|\\n)*\"junk\" after the last"},
+    {"CheckTooFewItems", {"check", "2", "10µ;0;E24;"}, 0, "3 items: variant 2 uses 4"},
+    {"SimulateMicro", {"simulate", "--capacitance", "4.7µ", "--duration", "1m"}, 0,
+     "C = 4\\.7 µF"},
+    {"SimulateReplacedValue", {"simulate", "--capacitance", "xyz", "--duration", "1m"}, 0,
+     "\\* Capacitor +xyz +10µ +not a number: default 10µ"},
+    {"FrenchOutput", {"--lang", "12", "catalogue"}, 0, "family: Capacités"},
+    {"JapaneseOutput", {"--lang", "17", "demo", "--out", "@"}, 0, "能力Cap1（Ⅴ）が破壊されている"},
+    {"NonAsciiFolder", {"bitmaps", "--out", "@/Bilder-µ"}, 0, "Bilder-µ.imag4\\.png"},
+
+    // Files and libraries: status 1, with the system's reason, before the work.
+    {"CsvFolderMissing", {"simulate", "--csv", "@/missing/run.csv"}, 1,
+     "cannot write [^\\n]*run\\.csv: No such file or directory", "t \\(s\\)"},
+    {"PlotFolderMissing", {"simulate", "--plot", "@/missing/run.svg"}, 1,
+     "cannot write [^\\n]*run\\.svg: No such file", "t \\(s\\)"},
+    {"DemoFolderImpossible", {"demo", "--out", "@/a-file/pictures"}, 1,
+     "cannot create the folder [^\\n]*pictures: ", "== 1\\."},
+    {"BitmapsFolderImpossible", {"bitmaps", "--out", "@/a-file"}, 1, "cannot create the folder"},
+    {"ModuleMissing", {"--module", "@/none.dll", "identity"}, 1, "cannot load the module [^\\n]*none\\.dll: ."},
+    {"UnitconvMissing", {"--unitconv", "@/none.dll", "check", "0", "10µ;0;E24;"}, 1,
+     "cannot load the conversion library [^\\n]*none\\.dll: .", "returned"},
+    {"UnitconvNotNeeded", {"--unitconv", "@/none.dll", "identity"}, 0, "module +Dovrel"},
+    {"DestructionWithinTolerance", {"simulate", "--max-voltage", "50", "--source", "63.5",
+                                    "--tolerance", "1"}, 0, "\\(within 1 %\\)"},
+    {"DestructionOutsideTolerance", {"simulate", "--max-voltage", "50", "--source", "63.5",
+                                     "--step", "1m", "--tolerance", "1"}, 1, "\\(outside 1 %\\)"},
+};
+
+class HostCommandLine : public testing::TestWithParam<Row> {
+protected:
+    static void SetUpTestSuite()
+    {
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+        std::ofstream(fs::path(scratch) / "a-file") << "not a folder\n";
+    }
+};
+
+TEST_P(HostCommandLine, StatusAndMessage)
+{
+    const Row &row = GetParam();
+    std::vector<std::string> arguments;
+    for (std::string argument : row.arguments) {
+        if (argument[0] == '@') argument = scratch + argument.substr(1);
+        arguments.push_back(argument);
+    }
+    const Outcome outcome = run_host(arguments);
+    EXPECT_EQ(outcome.status, row.status) << outcome.output;
+    EXPECT_TRUE(std::regex_search(outcome.output, std::regex(row.shows)))
+        << "expected /" << row.shows << "/ in:\n"
+        << outcome.output;
+    if (row.hides != nullptr) {
+        EXPECT_FALSE(std::regex_search(outcome.output, std::regex(row.hides)))
+            << "unexpected /" << row.hides << "/ in:\n"
+            << outcome.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostCommandLine, testing::ValuesIn(rows),
+                         [](const testing::TestParamInfo<Row> &info) { return info.param.name; });
+
+// The pixels of a PNG file whose alpha is 0, and all its pixels.
+std::pair<int, int> clear_pixels(const fs::path &png)
+{
+    int width = 0, height = 0, channels = 0;
+    unsigned char *rgba = stbi_load(png.string().c_str(), &width, &height, &channels, 4);
+    if (rgba == nullptr) return {-1, 0};
+    int clear = 0;
+    for (int i = 0; i < width * height; ++i) {
+        if (rgba[4 * i + 3] == 0) {
+            // Only the magenta background is made transparent.
+            EXPECT_EQ(rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2], 0xFF00FF);
+            ++clear;
+        }
+    }
+    stbi_image_free(rgba);
+    return {clear, width * height};
+}
+
+TEST_F(HostCommandLine, PicturesHaveATransparentBackgroundUnlessOpaque)
+{
+    const fs::path transparent = fs::path(scratch) / "transparent";
+    const fs::path opaque = fs::path(scratch) / "opaque";
+    ASSERT_EQ(run_host({"bitmaps", "--out", transparent.string()}).status, 0);
+    ASSERT_EQ(run_host({"bitmaps", "--out", opaque.string(), "--opaque"}).status, 0);
+    // The family's picture has a white background; the variants' have
+    // magenta.
+    EXPECT_EQ(clear_pixels(transparent / "imag1.png").first, 0);
+    for (const char *name : {"imag2.png", "imag3.png", "imag4.png"}) {
+        const auto [clear, all] = clear_pixels(transparent / name);
+        EXPECT_GT(clear, 0) << name;
+        EXPECT_LT(clear, all) << name;
+        EXPECT_EQ(clear_pixels(opaque / name).first, 0) << name;
+    }
+}
+
+} // namespace
