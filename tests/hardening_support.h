@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/record_bytes.h"
 #include "support/guarded_buffer.h"
 
 namespace dovrel::test {
 
-// A record filled with one byte value.
-template <class T>
-T filled(unsigned char byte)
-{
-    T record;
-    std::memset(&record, byte, sizeof record);
-    return record;
-}
+using hostkit::filled;
 
 template <class T>
 bool same_bytes(const T &a, const T &b)

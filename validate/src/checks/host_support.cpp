@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hostkit/utf.h"
+#include "hostkit/value_list.h"
 
 namespace validate {
 
@@ -24,22 +25,12 @@ std::string written_outside(const void *before, const void *after, size_t size, 
     return offsets;
 }
 
-std::vector<std::u16string> items_of(std::u16string_view list)
-{
-    std::vector<std::u16string> items;
-    for (size_t end = list.find(u';'); end != list.npos; end = list.find(u';')) {
-        items.emplace_back(list.substr(0, end));
-        list.remove_prefix(end + 1);
-    }
-    return items;
-}
-
 dovrel_component component_of(uint16_t variant, std::u16string_view list, unsigned char fill)
 {
     auto record = filled<dovrel_component>(fill);
     record.CompoVariant = variant;
     std::memset(record.ParamTexts, 0, sizeof record.ParamTexts);
-    const std::vector<std::u16string> items = items_of(list);
+    const std::vector<std::u16string> items = hostkit::list_items(list);
     for (size_t k = 0; k < items.size() && k < DOVREL_PARAM_SLOTS; ++k)
         std::copy_n(items[k].begin(), std::min<size_t>(items[k].size(), DOVREL_PARAM_SLOT_UNITS),
                     record.ParamTexts[k]);

@@ -16,26 +16,15 @@
 #include "dovrel/dovrel.h"
 #include "hostkit/error_window.h"
 #include "hostkit/host_array.h"
+#include "hostkit/record_bytes.h"
 
 namespace validate {
 
 // Half-open byte ranges [first, second) of a record that a call may write.
 using Fields = std::vector<std::pair<size_t, size_t>>;
 
-template <class T>
-T filled(unsigned char byte)
-{
-    T record;
-    std::memset(&record, byte, sizeof record);
-    return record;
-}
-
-template <class T>
-std::vector<unsigned char> bytes_of(const T &record)
-{
-    const auto *begin = reinterpret_cast<const unsigned char *>(&record);
-    return {begin, begin + sizeof record};
-}
+using hostkit::bytes_of;
+using hostkit::filled;
 
 // The offsets at which `after` differs from `before` outside `allowed`, as
 // a readable list ("" when there are none).
@@ -47,8 +36,6 @@ std::string written_outside(const T &before, const T &after, const Fields &allow
     return written_outside(&before, &after, sizeof(T), allowed);
 }
 
-// The value list's items, without their ";".
-std::vector<std::u16string> items_of(std::u16string_view list);
 
 // A component record of `variant` filled with `fill`, its parameter text
 // slots holding the items of `list` (zero-padded), the rest of the slots
