@@ -19,15 +19,7 @@ namespace {
 
 using fuzz::Guarded;
 
-std::vector<std::u16string> split(std::u16string_view text)
-{
-    std::vector<std::u16string> items;
-    for (size_t end = text.find(u';'); end != text.npos; end = text.find(u';')) {
-        items.emplace_back(text.substr(0, end));
-        text.remove_prefix(end + 1);
-    }
-    return items;
-}
+using hostkit::list_items;
 
 auto str_to_str_vix()
 {
@@ -111,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                      : 0;
     std::u16string_view visible(list.data(), read);
     visible = visible.substr(0, visible.find(u'\0'));
-    const std::vector<std::u16string> items = split(visible);
+    const std::vector<std::u16string> items = list_items(visible);
     const size_t used = variant == 2 ? 4 : 3;
 
     const std::vector<char16_t> after(r.buffer.data(), r.buffer.data() + r.before.size());
@@ -129,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (out.size() < static_cast<size_t>(capacity)) {
         // Nothing was cut: every item is there with its ";".
         FUZZ_CHECK(!out.empty() && out.back() == u';');
-        const std::vector<std::u16string> corrected = split(out);
+        const std::vector<std::u16string> corrected = list_items(out);
         FUZZ_CHECK(corrected.size() == items.size());
         double capacitance = 0, voltage = 0;
         FUZZ_CHECK(normalised(corrected[0], capacitance) && capacitance > 0);

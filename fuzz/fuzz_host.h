@@ -19,6 +19,7 @@
 #include "hostkit/library.h"
 #include "hostkit/module_table.h"
 #include "hostkit/utf.h"
+#include "hostkit/value_list.h"
 
 #define FUZZ_CHECK(condition)                                                                   \
     do {                                                                                        \

@@ -5,6 +5,17 @@
 
 namespace validate {
 
+const char *status_text(Status status)
+{
+    switch (status) {
+    case Status::passed: return "passed";
+    case Status::failed: return "failed";
+    case Status::skipped: return "skipped";
+    case Status::warning: return "warning";
+    }
+    return "failed";
+}
+
 std::string result_line(const Result &result)
 {
     std::string line = result.name;

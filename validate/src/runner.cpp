@@ -7,6 +7,7 @@
 
 #include "child_process.h"
 #include "context.h"
+#include "report.h"
 #include "dovrel/dovrel.h"
 #include "hostkit/failure.h"
 
@@ -20,17 +21,6 @@
 namespace validate {
 
 namespace {
-
-const char *status_word(Status status)
-{
-    switch (status) {
-    case Status::passed: return "passed";
-    case Status::failed: return "failed";
-    case Status::skipped: return "skipped";
-    case Status::warning: return "warning";
-    }
-    return "failed";
-}
 
 std::string one_line(std::string text)
 {
@@ -118,7 +108,7 @@ int run_as_child(const Options &options)
         if (check.name != options.run_check) continue;
         const Outcome outcome = run_in_process(check, options);
         std::ofstream file(options.result_path);
-        file << status_word(outcome.status) << "\n" << outcome.reason << "\n";
+        file << status_text(outcome.status) << "\n" << outcome.reason << "\n";
         file.close();
         // The module may have left threads blocked in it; they must not
         // keep the child alive.
@@ -129,6 +119,5 @@ int run_as_child(const Options &options)
     return 2;
 }
 
-const char *status_text(Status status) { return status_word(status); }
 
 } // namespace validate
