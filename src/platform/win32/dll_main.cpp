@@ -48,8 +48,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     case DLL_PROCESS_ATTACH:
         dovrel::platform::instance = instance;
         InitializeCriticalSectionAndSpinCount(&dovrel::platform::module_lock, lock_spin_count);
+        thread_calls_tls = TlsAlloc();
         break;
     case DLL_PROCESS_DETACH:
+        TlsFree(thread_calls_tls);
+        thread_calls_tls = TLS_OUT_OF_INDEXES;
         DeleteCriticalSection(&dovrel::platform::module_lock);
         break;
     default: // DLL_THREAD_ATTACH, DLL_THREAD_DETACH

@@ -8,11 +8,13 @@
 
 namespace dovrel::platform {
 
-inline DWORD thread_calls_slot() noexcept
-{
-    static const DWORD slot = TlsAlloc();
-    return slot;
-}
+// Allocated at process attach and freed at detach (dll_main.cpp). Not a
+// guarded local static: under mingw-w64's posix thread model the first
+// guard of each loaded copy of the run-time takes two handles that an
+// unload never gives back.
+inline DWORD thread_calls_tls = TLS_OUT_OF_INDEXES;
+
+inline DWORD thread_calls_slot() noexcept { return thread_calls_tls; }
 
 inline ThreadCalls *current_calls() noexcept
 {
