@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <map>
 
 namespace dovrel::test {
 
@@ -17,12 +18,22 @@ F real_function(const char *name)
 
 } // namespace
 
-Probe::Probe(const char *name)
-    : library_(hostkit::program_folder() + hostkit::library_file(name)), handle_(library_.handle())
+namespace {
+// Each probe stays loaded until the program ends: the module keeps the
+// handle of the last one registered, and a test's Probe goes out of scope.
+const hostkit::Library &probe_library(const std::string &name)
 {
+    static auto *loaded = new std::map<std::string, hostkit::Library>;
+    auto found = loaded->find(name);
+    if (found == loaded->end())
+        found = loaded->emplace(name, hostkit::Library(hostkit::program_folder() + hostkit::library_file(name))).first;
+    return found->second;
 }
+} // namespace
 
-void *Probe::find(const char *function) const { return library_.find(function); }
+Probe::Probe(const char *name) : library_(&probe_library(name)), handle_(library_->handle()) {}
+
+void *Probe::find(const char *function) const { return library_->find(function); }
 
 void Probe::register_with(const ErrorWindow &window, uint16_t language)
 {

@@ -36,7 +36,7 @@ public:
 
 private:
     void *find(const char *function) const;
-    hostkit::Library library_;
+    const hostkit::Library *library_;
     dovrel_module handle_ = nullptr;
 };
 
