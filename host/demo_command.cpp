@@ -97,7 +97,7 @@ void place(Host &host, hostkit::HostArray<dovrel_component> &components, Bitmaps
 {
     heading(4, "Placing a polarized capacitor (MakeCompo, DonneCompo)");
     dovrel_component &cap = components[0];
-    cap.CompoTag = 0x0C0A0001u;
+    cap.CompoTag = placed_component_tag;
     cap.CompoVariant = polarized;
     cap.CompoNumber = 1;
     const uint8_t made =

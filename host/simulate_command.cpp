@@ -134,7 +134,7 @@ int simulate(Host &host)
     // The placed capacitor, Cap1, with the items in its parameter slots.
     hostkit::HostArray<dovrel_component> components(1);
     dovrel_component &component = components[0];
-    component.CompoTag = 0x0C0A0001u;
+    component.CompoTag = placed_component_tag;
     component.CompoVariant = polarized;
     component.CompoNumber = 1;
     store_items(component, values);

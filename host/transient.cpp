@@ -9,7 +9,8 @@ namespace host {
 namespace {
 
 constexpr int32_t message_capacity = 1000;
-constexpr size_t settings_entries = 20;
+// The analysis settings array with room for the entry the module reads.
+constexpr size_t settings_entries = DOVREL_SETTINGS_RESISTANCE_ENTRY + 1;
 
 } // namespace
 
