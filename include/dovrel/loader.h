@@ -1,0 +1,286 @@
+/*
+ * Loading the module at run time from plain C (C99 and later, and C++).
+ *
+ * Header-only: every function is static inline, so a host includes this
+ * file wherever it needs it and links nothing. On Windows it uses
+ * LoadLibraryW and GetProcAddress (link nothing: kernel32 only), elsewhere
+ * dlopen and dlsym (link -ldl on older C libraries).
+ *
+ *     dovrel_api api;
+ *     if (dovrel_load("path/to/Dovrel.dll", &api) != DOVREL_LOAD_OK) {
+ *         fprintf(stderr, "cannot load: %s\n", api.missing);
+ *         return 1;
+ *     }
+ *     api.PElectro(app_window, host_window, 9, dovrel_module_table(&api));
+ *     ...
+ *     dovrel_unload(&api);
+ *
+ * dovrel_load also loads the value-conversion library (by default the file
+ * beside the module) and builds the one-entry module table that names it,
+ * ready for PElectro.
+ */
+#ifndef DOVREL_LOADER_H
+#define DOVREL_LOADER_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "dovrel/dovrel.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#define DOVREL_MODULE_FILE "Dovrel.dll"
+#define DOVREL_UNITCONV_FILE "unitconv.dll"
+#else
+#include <dlfcn.h>
+#include "dovrel/posix.h"
+#define DOVREL_MODULE_FILE "Dovrel.so"
+#define DOVREL_UNITCONV_FILE "unitconv.so"
+#endif
+
+/* The module finds the conversion library by this entry name, on every
+   platform. */
+#define DOVREL_UNITCONV_ENTRY_NAME "unitconv.dll"
+
+/* Results of dovrel_load; api.missing then names the file or the export. */
+enum {
+    DOVREL_LOAD_OK = 0,
+    DOVREL_LOAD_NO_MODULE = 1,     /* the module's file did not load */
+    DOVREL_LOAD_NO_UNITCONV = 2,   /* the conversion library's file did not load */
+    DOVREL_LOAD_MISSING_EXPORT = 3 /* an export is missing from one of them */
+};
+
+#define DOVREL_LOADER_NAME_UNITS 260
+
+typedef struct dovrel_api {
+    /* The module's 19 exports. */
+    dovrel_PElectro_fn PElectro;
+    dovrel_Identity_fn Identity;
+    dovrel_GetCompo_fn GetCompo;
+    dovrel_GetValCompo_fn GetValCompo;
+    dovrel_GetTypOp_fn GetTypOp;
+    dovrel_RInCompo_fn RInCompo;
+    dovrel_CtlValCompo_fn CtlValCompo;
+    dovrel_ImagCompo_fn ImagCompo;
+    dovrel_DonneCompo_fn DonneCompo;
+    dovrel_SupImage_fn SupImage;
+    dovrel_PointCompo_fn PointCompo;
+    dovrel_MakeCompo_fn MakeCompo;
+    dovrel_ChangeCompo_fn ChangeCompo;
+    dovrel_NumChgCompo_fn NumChgCompo;
+    dovrel_PrintCompo_fn PrintCompo;
+    dovrel_TypeCompoVisual_fn TypeCompoVisual;
+    dovrel_InitParCompo_fn InitParCompo;
+    dovrel_CalCompo_fn CalCompo;
+    dovrel_CalOpera_fn CalOpera;
+    /* The conversion library's two exports. */
+    dovrel_str_vix_to_float_fn StrVixToFloat;
+    dovrel_str_to_str_vix_fn StrToStrVix;
+#ifndef _WIN32
+    /* The native build's failure handler; null when the module has none. */
+    dovrel_failure_handler (*set_failure_handler)(dovrel_failure_handler handler, void *context);
+#endif
+
+    void *module;   /* HMODULE, or the dlopen handle */
+    void *unitconv; /* the same for the conversion library */
+
+    /* After a failed load: the file or export that is missing. */
+    char missing[DOVREL_LOADER_NAME_UNITS];
+
+    /* The module table, a host dynamic array of one entry: the reference
+       count and the count lie in the 12 bytes before the entry. Pass
+       dovrel_module_table(&api) to PElectro. */
+    dovrel_module_entry *table;
+    struct {
+        int32_t reserved;
+        int32_t ref_count; /* entry minus 12 */
+        int64_t count;     /* entry minus 8 */
+        dovrel_module_entry entry;
+    } table_block;
+} dovrel_api;
+
+DOVREL_STATIC_ASSERT(offsetof(dovrel_api, table_block.entry) -
+                             offsetof(dovrel_api, table_block.ref_count) ==
+                         DOVREL_ARRAY_REFCOUNT_OFFSET,
+                     loader_table_ref_count);
+DOVREL_STATIC_ASSERT(offsetof(dovrel_api, table_block.entry) -
+                             offsetof(dovrel_api, table_block.count) ==
+                         DOVREL_ARRAY_COUNT_OFFSET,
+                     loader_table_count);
+/* Exports are found as addresses and copied into function pointers. */
+DOVREL_STATIC_ASSERT(sizeof(void *) == sizeof(dovrel_PElectro_fn), loader_pointer_size);
+
+/* The array variable of the module table, for PElectro's fourth argument.
+   It points into *api, so it is taken afresh after the struct moves. */
+static inline dovrel_module_entry **dovrel_module_table(dovrel_api *api)
+{
+    api->table = &api->table_block.entry;
+    return &api->table;
+}
+
+/* ---- the platform's library calls ------------------------------------- */
+
+static inline void *dovrel_loader_open(const char *path)
+{
+#ifdef _WIN32
+    wchar_t wide[DOVREL_LOADER_NAME_UNITS];
+    int i;
+    if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, DOVREL_LOADER_NAME_UNITS) == 0) return NULL;
+    /* LoadLibraryW wants backslashes in a path. */
+    for (i = 0; wide[i] != 0; ++i)
+        if (wide[i] == L'/') wide[i] = L'\\';
+    return (void *)LoadLibraryW(wide);
+#else
+    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+#endif
+}
+
+static inline void dovrel_loader_close(void *library)
+{
+    if (library == NULL) return;
+#ifdef _WIN32
+    FreeLibrary((HMODULE)library);
+#else
+    dlclose(library);
+#endif
+}
+
+/* The address of an export, stored into the function pointer at `slot`
+   (memcpy: ISO C has no cast between data and function pointers).
+   Returns 0 when the export is missing. */
+static inline int dovrel_loader_find(void *library, const char *name, void *slot)
+{
+#ifdef _WIN32
+    FARPROC found = GetProcAddress((HMODULE)library, name);
+#else
+    void *found = dlsym(library, name);
+#endif
+    if (found == NULL) return 0;
+    memcpy(slot, &found, sizeof found);
+    return 1;
+}
+
+static inline void dovrel_loader_note(dovrel_api *api, const char *what)
+{
+    size_t length = strlen(what);
+    if (length >= sizeof api->missing) length = sizeof api->missing - 1;
+    memcpy(api->missing, what, length);
+    api->missing[length] = '\0';
+}
+
+/* ---- loading ----------------------------------------------------------- */
+
+/* Releases both libraries; the struct is all zero afterwards. */
+static inline void dovrel_unload(dovrel_api *api)
+{
+    dovrel_loader_close(api->module);
+    dovrel_loader_close(api->unitconv);
+    memset(api, 0, sizeof *api);
+}
+
+/* An export and the member of dovrel_api that receives it. */
+typedef struct dovrel_loader_slot {
+    const char *name;
+    size_t offset;
+} dovrel_loader_slot;
+
+/* Finds every export of the list in `library`; on the first one missing
+   unloads everything, names it and returns 0. */
+static inline int dovrel_loader_resolve(dovrel_api *api, void *library,
+                                        const dovrel_loader_slot *slots, size_t count)
+{
+    size_t i;
+    for (i = 0; i < count; ++i) {
+        if (!dovrel_loader_find(library, slots[i].name, (char *)api + slots[i].offset)) {
+            dovrel_unload(api);
+            dovrel_loader_note(api, slots[i].name);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+/* Loads the module from `module_path` (null: DOVREL_MODULE_FILE) and the
+   conversion library from `unitconv_path` (null: DOVREL_UNITCONV_FILE in
+   the module's folder, or found as the module was when the path has no
+   folder). Paths are UTF-8. On failure nothing stays loaded and
+   api->missing names what was missing. */
+static inline int dovrel_load_with(const char *module_path, const char *unitconv_path,
+                                   dovrel_api *api)
+{
+#define DOVREL_LOADER_SLOT(name) {#name, offsetof(dovrel_api, name)}
+    static const dovrel_loader_slot module_exports[] = {
+        DOVREL_LOADER_SLOT(PElectro),    DOVREL_LOADER_SLOT(Identity),
+        DOVREL_LOADER_SLOT(GetCompo),    DOVREL_LOADER_SLOT(GetValCompo),
+        DOVREL_LOADER_SLOT(GetTypOp),    DOVREL_LOADER_SLOT(RInCompo),
+        DOVREL_LOADER_SLOT(CtlValCompo), DOVREL_LOADER_SLOT(ImagCompo),
+        DOVREL_LOADER_SLOT(DonneCompo),  DOVREL_LOADER_SLOT(SupImage),
+        DOVREL_LOADER_SLOT(PointCompo),  DOVREL_LOADER_SLOT(MakeCompo),
+        DOVREL_LOADER_SLOT(ChangeCompo), DOVREL_LOADER_SLOT(NumChgCompo),
+        DOVREL_LOADER_SLOT(PrintCompo),  DOVREL_LOADER_SLOT(TypeCompoVisual),
+        DOVREL_LOADER_SLOT(InitParCompo), DOVREL_LOADER_SLOT(CalCompo),
+        DOVREL_LOADER_SLOT(CalOpera),
+    };
+    static const dovrel_loader_slot unitconv_exports[] = {
+        DOVREL_LOADER_SLOT(StrVixToFloat),
+        DOVREL_LOADER_SLOT(StrToStrVix),
+    };
+#undef DOVREL_LOADER_SLOT
+    char unitconv_file[DOVREL_LOADER_NAME_UNITS];
+    size_t i;
+
+    memset(api, 0, sizeof *api);
+    if (module_path == NULL) module_path = DOVREL_MODULE_FILE;
+    if (unitconv_path == NULL) {
+        /* The module's folder: everything up to its last separator. */
+        size_t folder = 0, length = strlen(module_path);
+        for (i = 0; i < length; ++i)
+            if (module_path[i] == '/' || module_path[i] == '\\') folder = i + 1;
+        if (folder + sizeof DOVREL_UNITCONV_FILE > sizeof unitconv_file) {
+            dovrel_loader_note(api, DOVREL_UNITCONV_FILE);
+            return DOVREL_LOAD_NO_UNITCONV;
+        }
+        memcpy(unitconv_file, module_path, folder);
+        memcpy(unitconv_file + folder, DOVREL_UNITCONV_FILE, sizeof DOVREL_UNITCONV_FILE);
+        unitconv_path = unitconv_file;
+    }
+
+    api->module = dovrel_loader_open(module_path);
+    if (api->module == NULL) {
+        dovrel_loader_note(api, module_path);
+        return DOVREL_LOAD_NO_MODULE;
+    }
+    api->unitconv = dovrel_loader_open(unitconv_path);
+    if (api->unitconv == NULL) {
+        dovrel_unload(api);
+        dovrel_loader_note(api, unitconv_path);
+        return DOVREL_LOAD_NO_UNITCONV;
+    }
+    if (!dovrel_loader_resolve(api, api->module, module_exports,
+                               sizeof module_exports / sizeof module_exports[0]) ||
+        !dovrel_loader_resolve(api, api->unitconv, unitconv_exports,
+                               sizeof unitconv_exports / sizeof unitconv_exports[0]))
+        return DOVREL_LOAD_MISSING_EXPORT;
+#ifndef _WIN32
+    dovrel_loader_find(api->module, "dovrel_set_failure_handler", &api->set_failure_handler);
+#endif
+
+    /* The one-entry module table: the entry's name stays "unitconv.dll"
+       on every platform; its handle is what the loader got. */
+    api->table_block.ref_count = 1;
+    api->table_block.count = 1;
+    for (i = 0; i < sizeof DOVREL_UNITCONV_ENTRY_NAME - 1; ++i)
+        api->table_block.entry.EntryName[i] = (uint16_t)DOVREL_UNITCONV_ENTRY_NAME[i];
+    api->table_block.entry.EntryHandle = (uint64_t)(uintptr_t)api->unitconv;
+    dovrel_module_table(api);
+    return DOVREL_LOAD_OK;
+}
+
+/* dovrel_load_with with the conversion library beside the module. */
+static inline int dovrel_load(const char *module_path, dovrel_api *api)
+{
+    return dovrel_load_with(module_path, NULL, api);
+}
+
+#endif /* DOVREL_LOADER_H */

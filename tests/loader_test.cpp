@@ -1,0 +1,90 @@
+// dovrel/loader.h against the built libraries: what it loads, what it
+// reports missing, and the module table it builds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "dovrel/loader.h"
+
+namespace {
+
+#ifdef _WIN32
+const std::string suffix = ".dll";
+#else
+const std::string suffix = ".so";
+#endif
+std::string file(const std::string &name) { return "./" + name + suffix; }
+
+struct MissingCase {
+    const char *what;
+    std::string module, unitconv; // empty unitconv: beside the module
+    int result;
+    std::string missing;
+};
+
+TEST(Loader, SaysWhatIsMissingAndKeepsNothingLoaded)
+{
+    const MissingCase cases[] = {
+        {"no module file", file("no-such-module"), "", DOVREL_LOAD_NO_MODULE,
+         file("no-such-module")},
+        {"no conversion library", file("Dovrel"), file("no-such-unitconv"),
+         DOVREL_LOAD_NO_UNITCONV, file("no-such-unitconv")},
+        {"conversion library looked for beside the module", "loader-test/Dovrel" + suffix, "",
+         DOVREL_LOAD_NO_UNITCONV, "loader-test/unitconv" + suffix},
+        {"not the module", file("unitconv"), file("unitconv"), DOVREL_LOAD_MISSING_EXPORT,
+         "PElectro"},
+        {"conversion library without StrVixToFloat", file("Dovrel"), file("probe_without_value"),
+         DOVREL_LOAD_MISSING_EXPORT, "StrVixToFloat"},
+        {"conversion library without StrToStrVix", file("Dovrel"),
+         file("probe_without_normalise"), DOVREL_LOAD_MISSING_EXPORT, "StrToStrVix"},
+    };
+    for (const MissingCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        dovrel_api api;
+        EXPECT_EQ(dovrel_load_with(c.module.c_str(), c.unitconv.empty() ? nullptr : c.unitconv.c_str(),
+                                   &api),
+                  c.result);
+        EXPECT_EQ(std::string(api.missing), c.missing);
+        EXPECT_EQ(api.module, nullptr);
+        EXPECT_EQ(api.unitconv, nullptr);
+    }
+}
+
+TEST(Loader, LoadsBothLibrariesAndBuildsTheModuleTable)
+{
+    dovrel_api api;
+    ASSERT_EQ(dovrel_load(file("Dovrel").c_str(), &api), DOVREL_LOAD_OK) << api.missing;
+    EXPECT_NE(api.module, nullptr);
+    EXPECT_NE(api.unitconv, nullptr);
+    EXPECT_EQ(api.GetTypOp(), 2);
+
+    // One entry, named "unitconv.dll" on every platform, with the handle.
+    dovrel_module_entry **table = dovrel_module_table(&api);
+    const unsigned char *entry0 = reinterpret_cast<const unsigned char *>(*table);
+    int64_t count = 0;
+    int32_t references = 0;
+    std::memcpy(&count, entry0 - DOVREL_ARRAY_COUNT_OFFSET, 8);
+    std::memcpy(&references, entry0 - DOVREL_ARRAY_REFCOUNT_OFFSET, 4);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(references, 1);
+    const std::u16string name(reinterpret_cast<const char16_t *>((*table)->EntryName));
+    EXPECT_EQ(name, u"unitconv.dll");
+    EXPECT_EQ((*table)->EntryHandle, reinterpret_cast<uintptr_t>(api.unitconv));
+
+    // Registered with that table, the module converts through unitconv.
+    api.PElectro(nullptr, nullptr, 9, table);
+    char16_t list[32] = u"4.8\u00B5;50;E12;";
+    api.CtlValCompo(reinterpret_cast<dovrel_char *>(list), 31, 1, 9);
+    EXPECT_EQ(std::u16string(list), u"4.7\u00B5;50;E12;");
+    EXPECT_EQ(api.StrVixToFloat(reinterpret_cast<const dovrel_char *>(u"47")), 47.0);
+#ifndef _WIN32
+    EXPECT_NE(api.set_failure_handler, nullptr);
+#endif
+
+    dovrel_unload(&api);
+    EXPECT_EQ(api.module, nullptr);
+    EXPECT_EQ(api.PElectro, nullptr);
+}
+
+} // namespace
