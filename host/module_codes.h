@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,10 @@ constexpr int variant_count = 3;
 // CalCompo's analysis modes that the host drives.
 constexpr uint16_t mode_transient = DOVREL_MODE_TRANSIENT;
 constexpr uint16_t mode_checking = DOVREL_MODE_CHECKING;
+
+// The tag that this host gives a placed capacitor's record (the host's
+// own choice; the module copies it into the solver element).
+constexpr uint32_t placed_component_tag = 0x0C0A0001u;
 
 struct Language {
     uint16_t code; // the platform's primary language identifier
@@ -42,22 +47,10 @@ constexpr std::array<Language, 13> languages{{{1, "Arabic"},
                                               {57, "Hindi"}}};
 constexpr uint16_t english = 9;
 
-} // namespace host
-
-namespace host {
-
 // The items of a value list, in the descriptors' order.
 enum Item : size_t { item_capacitance = 0, item_max_voltage = 1, item_series = 2, item_position = 3 };
 
 // The number of items that a variant uses.
 constexpr size_t items_used(int variant) { return variant == variable ? 4 : 3; }
-
-} // namespace host
-
-namespace host {
-
-// The tag that this host gives a placed capacitor's record (the host's
-// own choice; the module copies it into the solver element).
-constexpr uint32_t placed_component_tag = 0x0C0A0001u;
 
 } // namespace host
