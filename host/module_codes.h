@@ -48,7 +48,7 @@ constexpr std::array<Language, 13> languages{{{1, "Arabic"},
 constexpr uint16_t english = 9;
 
 // The items of a value list, in the descriptors' order.
-enum Item : size_t { item_capacitance = 0, item_max_voltage = 1, item_series = 2, item_position = 3 };
+enum Item : size_t { item_capacitance, item_max_voltage, item_series, item_position };
 
 // The number of items that a variant uses.
 constexpr size_t items_used(int variant) { return variant == variable ? 4 : 3; }

@@ -207,8 +207,8 @@ const Row rows[] = {
     {"EveryNotWhole", {"simulate", "--every", "2.5"}, 2, "--every: 2.5 is not a whole number"},
 
     // Bounded runs: refused before the run, with the step count.
-    {"TinyStep", {"simulate", "--step", "1e-30"}, 2, "5e28 steps \\(--duration 50 ms / --step 1e-30\\)",
-     "t \\(s\\)"},
+    {"TinyStep", {"simulate", "--step", "1e-30"}, 2,
+     "5e28 steps \\(--duration 50 ms / --step 1e-30\\)", "t \\(s\\)"},
     {"HugeRun", {"simulate", "--duration", "1e9", "--step", "1e-9"}, 2,
      "1e18 steps \\(--duration 1e9 / --step 1e-9\\); a run takes at most 1000000000 steps"},
 
@@ -237,7 +237,8 @@ const Row rows[] = {
     {"DemoFolderImpossible", {"demo", "--out", "@/a-file/pictures"}, 1,
      "cannot create the folder [^\\n]*pictures: ", "== 1\\."},
     {"BitmapsFolderImpossible", {"bitmaps", "--out", "@/a-file"}, 1, "cannot create the folder"},
-    {"ModuleMissing", {"--module", "@/none.dll", "identity"}, 1, "cannot load the module [^\\n]*none\\.dll: ."},
+    {"ModuleMissing", {"--module", "@/none.dll", "identity"}, 1,
+     "cannot load the module [^\\n]*none\\.dll: ."},
     {"UnitconvMissing", {"--unitconv", "@/none.dll", "check", "0", "10µ;0;E24;"}, 1,
      "cannot load the conversion library [^\\n]*none\\.dll: .", "returned"},
     {"UnitconvNotNeeded", {"--unitconv", "@/none.dll", "identity"}, 0, "module +Dovrel"},
