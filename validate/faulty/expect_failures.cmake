@@ -3,6 +3,7 @@
 # status is 1 when something failed and 0 otherwise.
 #   cmake -DVALIDATOR=... -DMODULE=... -DCONVERSION=... -DJSON=...
 #         [-DEXPECTED=a;b] [-DEMULATOR=wine] [-DTIMEOUT=20] -P expect_failures.cmake
+cmake_policy(SET CMP0054 NEW)
 if(NOT DEFINED TIMEOUT)
   set(TIMEOUT 30)
 endif()
