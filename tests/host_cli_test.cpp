@@ -149,7 +149,9 @@ Outcome run_host(const std::vector<std::string> &arguments)
 #else
     const fs::path program = program_folder() / "dovrel-host";
 #endif
-    const fs::path log = scratch() / "output.txt";
+    // A file of its own for each run: a run's output stays there to look at.
+    static int runs = 0;
+    const fs::path log = scratch() / ("output-" + std::to_string(++runs) + ".txt");
     const int status = spawn(program, arguments, log);
     std::ifstream file(log, std::ios::binary);
     std::string output(std::istreambuf_iterator<char>(file), {});
@@ -252,7 +254,9 @@ class HostCommandLine : public testing::TestWithParam<Row> {
 protected:
     static void SetUpTestSuite()
     {
-        fs::remove_all(scratch());
+        // What an earlier run left; a file that cannot go is overwritten.
+        std::error_code ignored;
+        fs::remove_all(scratch(), ignored);
         fs::create_directories(scratch());
         std::ofstream(scratch() / "a-file") << "not a folder\n";
     }
