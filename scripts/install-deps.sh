@@ -35,3 +35,6 @@ if [ ! -f "${WINEPREFIX:-$HOME/.wine}/system.reg" ]; then
     wineboot --init >/dev/null 2>&1 || true
 fi
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+# No debugger for a crashed program: it ends at once with its exception
+# code, so that a crash in a test is a failed test rather than a wait.
+wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true

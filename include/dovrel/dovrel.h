@@ -118,11 +118,9 @@ typedef void *dovrel_bitmap;
  * Host dynamic arrays. An array variable holds null (empty) or the address
  * of element 0; the 64-bit signed element count lies in the 8 bytes before
  * element 0 and a 32-bit reference count in the 4 bytes before the count.
+ * The 12 header bytes are packed, so no C struct describes them: they are
+ * read and written at these offsets.
  * ------------------------------------------------------------------------ */
-typedef struct dovrel_array_header {
-    int32_t ref_count;
-    int64_t count; /* at element 0 minus 8 */
-} dovrel_array_header;
 #define DOVREL_ARRAY_HEADER_BYTES 12
 #define DOVREL_ARRAY_COUNT_OFFSET 8    /* bytes before element 0 */
 #define DOVREL_ARRAY_REFCOUNT_OFFSET 12 /* bytes before element 0 */

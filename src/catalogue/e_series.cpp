@@ -1,10 +1,11 @@
 #include "catalogue/e_series.h"
 
-#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <system_error>
+
+#include "platform/float_environment.h"
 
 namespace dovrel::catalogue {
 
@@ -127,35 +128,14 @@ std::optional<PreferredValue> round_to_series(double v, const Series &series) no
     return PreferredValue{number, e};
 }
 
-namespace {
-
-// Round to nearest for the duration of one conversion, whatever the
-// calling thread has set; the thread's floating-point environment, its
-// flags included, is given back as it was.
-class NearestRounding {
-public:
-    NearestRounding() noexcept
-    {
-        std::fegetenv(&saved_);
-        std::fesetround(FE_TONEAREST);
-    }
-    ~NearestRounding() { std::fesetenv(&saved_); }
-    NearestRounding(const NearestRounding &) = delete;
-    NearestRounding &operator=(const NearestRounding &) = delete;
-
-private:
-    std::fenv_t saved_;
-};
-
-} // namespace
-
 double PreferredValue::value() const noexcept
 {
     // Read as the decimal number "<number>e<exponent>": one correct
     // rounding, where multiplying by a computed power of ten can be off in
     // the last digits on some platforms. The reading rounds in the
-    // floating-point unit's mode, so it runs to nearest.
-    const NearestRounding nearest;
+    // floating-point unit's mode: it runs under the defaults, also where
+    // it is called from outside an export.
+    const platform::DefaultFloatEnvironment defaults;
     char text[32];
     char *end = std::to_chars(text, text + sizeof text, number).ptr;
     *end++ = 'e';
