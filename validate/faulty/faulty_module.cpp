@@ -28,18 +28,33 @@ extern "C" DOVREL_API double DOVREL_CALL StrVixToFloat(const dovrel_char *text);
 
 namespace {
 
+// The real module, loaded at the first call. No function-local static:
+// on Windows their guards take handles of the threads library that an
+// unload does not give back, and the load-cycle check would count them.
+hostkit::Library *original = nullptr;
+hostkit::ModuleExports original_exports;
+std::atomic<bool> original_ready{false};
+std::atomic_flag original_loading = ATOMIC_FLAG_INIT;
+
 const hostkit::ModuleExports &real()
 {
-    static const hostkit::ModuleExports exports = [] {
-        static const hostkit::Library original(
-            hostkit::folder_of(hostkit::path_of_library_at(reinterpret_cast<const void *>(&real))) +
-            "../" + hostkit::library_file("dovrel-original"));
-        hostkit::ModuleExports found;
-        if (!original.loaded() || !found.resolve(original).empty()) std::abort();
-        return found;
-    }();
-    return exports;
+    if (!original_ready.load(std::memory_order_acquire)) {
+        while (original_loading.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+        if (!original_ready.load(std::memory_order_relaxed)) {
+            const std::string self = hostkit::path_of_library_at(reinterpret_cast<const void *>(&real));
+            original = new hostkit::Library(hostkit::folder_of(self) + "../" +
+                                            hostkit::library_file("dovrel-original"));
+            if (!original->loaded() || !original_exports.resolve(*original).empty()) std::abort();
+            original_ready.store(true, std::memory_order_release);
+        }
+        original_loading.clear(std::memory_order_release);
+    }
+    return original_exports;
 }
+
+struct UnloadOriginal {
+    ~UnloadOriginal() { delete original; }
+} unload_original;
 
 [[maybe_unused]] void crash() { *static_cast<volatile int *>(nullptr) = 1; }
 
@@ -145,7 +160,7 @@ DOVREL_API void DOVREL_CALL PElectro(dovrel_window app_window, dovrel_window hos
 #endif
 #endif
 #ifdef FAULT_NON_SYSTEM_IMPORT
-    static volatile auto kept = &StrVixToFloat;
+    volatile auto kept = &StrVixToFloat;
     (void)kept;
 #endif
     real().PElectro(app_window, host_window, language, module_table);
