@@ -1,6 +1,7 @@
 #!/bin/sh
-# Checks Dovrel.dll as Windows sees it: it exports exactly the names of the
-# .def file, undecorated, and imports only system libraries.
+# Checks that Dovrel.dll exports exactly the names of the .def file,
+# undecorated. (That it imports only system libraries is the validator's
+# library.imports check.)
 # usage: check_dll.sh OBJDUMP DLL DEF
 set -eu
 objdump=$1 dll=$2 def=$3
@@ -17,12 +18,4 @@ if [ "$expected" != "$actual" ]; then
     exit 1
 fi
 
-imports=$(awk '/DLL Name:/ {print tolower($3)}' "$dump" | sort -u)
-for name in $imports; do
-    case $name in
-        kernel32.dll|user32.dll|gdi32.dll|msvcrt.dll|advapi32.dll|ntdll.dll|api-ms-win-*) ;;
-        *) echo "imports a non-system library: $name"; exit 1 ;;
-    esac
-done
 echo "exports: $(echo "$actual" | tr '\n' ' ')"
-echo "imports: $(echo "$imports" | tr '\n' ' ')"

@@ -1,7 +1,8 @@
 #include "hostkit/lock_probe.h"
 
+#include <condition_variable>
 #include <future>
-#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace hostkit {
@@ -16,6 +17,50 @@ bool lock_is_free(decltype(&::GetCompo) get_compo, std::chrono::milliseconds tim
         done->set_value();
     }).detach();
     return finished.wait_for(timeout) == std::future_status::ready;
+}
+
+struct LockProbe::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    unsigned long asked = 0, answered = 0;
+    bool stop = false;
+};
+
+LockProbe::LockProbe(decltype(&::GetCompo) get_compo) : state_(std::make_shared<State>())
+{
+    // Detached, holding the state: a call that never returns must not keep
+    // the owner from going on.
+    std::thread([state = state_, get_compo] {
+        std::unique_lock lock(state->mutex);
+        for (;;) {
+            state->changed.wait(lock, [&] { return state->stop || state->asked > state->answered; });
+            if (state->stop) return;
+            lock.unlock();
+            dovrel_char buffer[8];
+            get_compo(buffer, 4, 9, 0);
+            lock.lock();
+            ++state->answered;
+            state->changed.notify_all();
+        }
+    }).detach();
+}
+
+LockProbe::~LockProbe()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->stop = true;
+    state_->changed.notify_all();
+}
+
+bool LockProbe::free_within(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(state_->mutex);
+    if (state_->asked == state_->answered) {
+        ++state_->asked;
+        state_->changed.notify_all();
+    }
+    const unsigned long wanted = state_->asked;
+    return state_->changed.wait_for(lock, timeout, [&] { return state_->answered >= wanted; });
 }
 
 } // namespace hostkit

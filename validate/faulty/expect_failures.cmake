@@ -1,13 +1,20 @@
-# Runs the validator and checks what it found: every check ran, exactly
-# the checks in EXPECTED failed (none when it is empty), and the exit
-# status is 1 when something failed and 0 otherwise.
+# Runs the validator and checks what it found: every check ran (of those
+# that FILTER picks, when given), exactly the checks in EXPECTED failed
+# (none when it is empty), and the exit status is 1 when something failed
+# and 0 otherwise.
 #   cmake -DVALIDATOR=... -DMODULE=... -DCONVERSION=... -DJSON=...
-#         [-DEXPECTED=a;b] [-DEMULATOR=wine] [-DTIMEOUT=20] -P expect_failures.cmake
+#         [-DEXPECTED=a;b] [-DFILTER=regex] [-DEMULATOR=wine] [-DTIMEOUT=20]
+#         -P expect_failures.cmake
+cmake_policy(SET CMP0054 NEW)
 if(NOT DEFINED TIMEOUT)
   set(TIMEOUT 30)
 endif()
+set(filter_option)
+if(FILTER)
+  set(filter_option --filter ${FILTER})
+endif()
 execute_process(
-  COMMAND ${EMULATOR} ${VALIDATOR} --timeout ${TIMEOUT} --json ${JSON}
+  COMMAND ${EMULATOR} ${VALIDATOR} --timeout ${TIMEOUT} --json ${JSON} ${filter_option}
           --conversion-library ${CONVERSION} ${MODULE}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message("${output}${errors}")
@@ -23,7 +30,7 @@ endif()
 
 file(READ ${JSON} json)
 string(JSON count LENGTH "${json}" checks)
-execute_process(COMMAND ${EMULATOR} ${VALIDATOR} --list OUTPUT_VARIABLE listing)
+execute_process(COMMAND ${EMULATOR} ${VALIDATOR} --list ${filter_option} OUTPUT_VARIABLE listing)
 string(REGEX MATCHALL "\n" lines "\n${listing}")
 list(LENGTH lines all)
 math(EXPR all "${all} - 1")

@@ -7,6 +7,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+#include <algorithm>
+#include <chrono>
 
 #include "dovrel/dovrel.h"
 #include "hostkit/exports.h"
@@ -14,27 +17,49 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#endif
+
+#ifdef FAULT_NON_SYSTEM_IMPORT
+// Linked from the value-conversion library, which is no system library.
+extern "C" DOVREL_API double DOVREL_CALL StrVixToFloat(const dovrel_char *text);
 #endif
 
 namespace {
 
+// The real module, loaded at the first call. No function-local static:
+// on Windows their guards take handles of the threads library that an
+// unload does not give back, and the load-cycle check would count them.
+hostkit::Library *original = nullptr;
+hostkit::ModuleExports original_exports;
+std::atomic<bool> original_ready{false};
+std::atomic_flag original_loading = ATOMIC_FLAG_INIT;
+
 const hostkit::ModuleExports &real()
 {
-    static const hostkit::ModuleExports exports = [] {
-        static const hostkit::Library original(
-            hostkit::folder_of(hostkit::path_of_library_at(reinterpret_cast<const void *>(&real))) +
-            "../" + hostkit::library_file("dovrel-original"));
-        hostkit::ModuleExports found;
-        if (!original.loaded() || !found.resolve(original).empty()) std::abort();
-        return found;
-    }();
-    return exports;
+    if (!original_ready.load(std::memory_order_acquire)) {
+        while (original_loading.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+        if (!original_ready.load(std::memory_order_relaxed)) {
+            const std::string self = hostkit::path_of_library_at(reinterpret_cast<const void *>(&real));
+            original = new hostkit::Library(hostkit::folder_of(self) + "../" +
+                                            hostkit::library_file("dovrel-original"));
+            if (!original->loaded() || !original_exports.resolve(*original).empty()) std::abort();
+            original_ready.store(true, std::memory_order_release);
+        }
+        original_loading.clear(std::memory_order_release);
+    }
+    return original_exports;
 }
+
+struct UnloadOriginal {
+    ~UnloadOriginal() { delete original; }
+} unload_original;
 
 [[maybe_unused]] void crash() { *static_cast<volatile int *>(nullptr) = 1; }
 
 // A report of our own through the error channel, as the module makes one.
-[[maybe_unused]] void report(dovrel_window window, std::u16string_view text)
+[[maybe_unused]] void report(dovrel_window window, std::u16string_view text, bool null_checked = true)
 {
     if (window == nullptr) return;
     const auto send = [window](uint32_t message, uintptr_t wparam) {
@@ -46,7 +71,7 @@ const hostkit::ModuleExports &real()
 #endif
     };
     auto *buffer = reinterpret_cast<dovrel_char *>(send(DOVREL_WM_ERROR_BUFFER, DOVREL_ERROR_WPARAM));
-    if (buffer == nullptr) return;
+    if (buffer == nullptr && null_checked) return;
     text.copy(buffer, text.size());
     buffer[text.size()] = 0;
     send(DOVREL_WM_ERROR_TEXT, reinterpret_cast<uintptr_t>(buffer));
@@ -72,7 +97,29 @@ const hostkit::ModuleExports &real()
     return false;
 }
 
-std::recursive_mutex own_lock; // held around GetCompo, as the module's lock is
+// The pieces of a ";"-built text copied as the module copies them into a
+// buffer of `capacity` characters.
+[[maybe_unused]] std::u16string cut(std::u16string_view text, int32_t capacity)
+{
+    std::u16string out;
+    bool first = true;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find(u';'), text.size() - 1) + 1;
+        const size_t limit = static_cast<size_t>(std::max(first ? capacity - 1 : capacity, 0));
+        out += text.substr(0, limit > out.size() ? limit - out.size() : 0).substr(0, end);
+        text.remove_prefix(end);
+        first = false;
+    }
+    return out;
+}
+
+[[maybe_unused]] void put(dovrel_char *buffer, std::u16string_view text)
+{
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = 0;
+}
+
+[[maybe_unused]] std::recursive_mutex own_lock;
 
 } // namespace
 
@@ -81,14 +128,40 @@ extern "C" {
 DOVREL_API void DOVREL_CALL PElectro(dovrel_window app_window, dovrel_window host_window,
                                      uint16_t language, dovrel_module_entry **module_table)
 {
-#ifdef FAULT_ERROR_TEXT_PREFIX
-    // The walk's report goes nowhere; ours, without "0101;", takes its place.
+#if defined(FAULT_ERROR_TEXT_PREFIX) || defined(FAULT_NULL_REPLY_WRITE)
+    // The walk's report goes nowhere; ours takes its place: without
+    // "0101;", or written into the reply whether it is a buffer or null.
     if (null_handle_first(module_table)) {
         real().PElectro(app_window, nullptr, language, module_table);
         real().PElectro(app_window, host_window, language, nullptr);
+#ifdef FAULT_ERROR_TEXT_PREFIX
         report(host_window, u"Dovrel.dll;Handle=0, error = 1");
+#else
+        report(host_window, u"0101;Dovrel.dll;Handle=0, error = 1", false);
+#endif
         return;
     }
+#endif
+#ifdef FAULT_READS_PAST_MATCH
+    // Every entry is read, those after the library's too.
+    if (module_table != nullptr && *module_table != nullptr) {
+        int64_t count;
+        std::memcpy(&count, reinterpret_cast<const unsigned char *>(*module_table) - DOVREL_ARRAY_COUNT_OFFSET, sizeof count);
+        volatile uint64_t sum = 0;
+        for (int64_t i = 0; i < count; ++i) sum = sum + (*module_table)[i].EntryHandle;
+    }
+#endif
+#ifdef FAULT_HANDLE_LEAK
+    // Each registration opens a handle that nothing closes.
+#ifdef _WIN32
+    CreateEventW(nullptr, TRUE, FALSE, nullptr);
+#else
+    open("/dev/null", O_RDONLY);
+#endif
+#endif
+#ifdef FAULT_NON_SYSTEM_IMPORT
+    volatile auto kept = &StrVixToFloat;
+    (void)kept;
 #endif
     real().PElectro(app_window, host_window, language, module_table);
 }
@@ -102,17 +175,38 @@ DOVREL_API void DOVREL_CALL Identity(uint8_t *description, uintptr_t description
     real().Identity(description, description_capacity, author, author_capacity, version,
                     version_capacity, web_address, web_address_capacity, module_name,
                     module_name_capacity);
+#ifdef FAULT_IDENTITY_TERMINATOR
+    // A terminating zero behind each text, where nothing may follow.
+    for (uint8_t *text : {description, author, version, web_address, module_name}) text[1 + text[0]] = 0;
+#endif
 }
 
 DOVREL_API void DOVREL_CALL GetCompo(dovrel_char *buffer, int32_t capacity, uint16_t language,
                                      uint16_t unused4)
 {
 #ifdef FAULT_LOCK_HELD_AFTER_FAILURE
-    // Taken without a guard: the range failure leaves it held.
-    if (capacity < 1) own_lock.lock();
-#endif
-    std::lock_guard guard(own_lock);
+    // A lock of its own around the call, left held when the call fails.
+    // (No guard object: on Windows a failure's structured exception does
+    // not run the destructors of this frame.)
+    own_lock.lock();
     real().GetCompo(buffer, capacity, language, unused4);
+    own_lock.unlock();
+    return;
+#endif
+#ifdef FAULT_FALLBACK_FRENCH
+    // An unknown language code falls back to French.
+    if (language == 0) language = 12;
+#endif
+    real().GetCompo(buffer, capacity, language, unused4);
+#ifdef FAULT_UNTERMINATED_PIECE
+    // The whole French catalogue loses its last ";".
+    if (language == 12) {
+        dovrel_char whole[512] = {};
+        real().GetCompo(whole, 500, language, unused4);
+        const std::u16string text(reinterpret_cast<const char16_t *>(buffer));
+        if (text == reinterpret_cast<const char16_t *>(whole)) buffer[text.size() - 1] = 0;
+    }
+#endif
 #ifdef FAULT_CATALOGUE_OVERRUN
     if (capacity >= 0) buffer[capacity + 1] = u'!';
 #endif
@@ -121,21 +215,79 @@ DOVREL_API void DOVREL_CALL GetCompo(dovrel_char *buffer, int32_t capacity, uint
 DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity, int32_t variant,
                                         uint16_t language)
 {
+#ifdef FAULT_FALLBACK_FRENCH
+    if (language == 0) language = 12;
+#endif
+#ifdef FAULT_LEAK_ON_FAILURE
+    // Scratch memory taken before the capacity test and never freed when
+    // it fails.
+    static char *volatile scratch = nullptr;
+    if (capacity < 1) {
+        scratch = new char[16384];
+        std::memset(scratch, 1, 16384);
+    }
+#endif
+#ifdef FAULT_DEFAULT_NOT_NORMAL
+    // A default that the value check does not keep as it is.
+    if (capacity < 1) real().GetValCompo(buffer, capacity, variant, language); // its failure
+    dovrel_char whole[512] = {};
+    real().GetValCompo(whole, 500, variant, language);
+    std::u16string text(reinterpret_cast<const char16_t *>(whole));
+    const size_t at = text.find(u"ft10\u00B5;");
+    if (at != text.npos) text.replace(at, 6, u"ft10.0\u00B5;");
+    put(buffer, cut(text, capacity));
+#elif defined(FAULT_SHARED_SCRATCH)
+    // One scratch buffer for every caller, outside the lock.
+    static dovrel_char scratch[512];
+    real().GetValCompo(scratch, std::min(capacity, 500), variant, language);
+    std::this_thread::yield();
+    std::u16string text(reinterpret_cast<const char16_t *>(scratch));
+    put(buffer, text.substr(0, static_cast<size_t>(std::max(capacity, 0))));
+#else
     real().GetValCompo(buffer, capacity, variant, language);
+#endif
 }
 
 DOVREL_API uint16_t DOVREL_CALL GetTypOp(void) { return real().GetTypOp(); }
 
+#ifndef FAULT_MISSING_EXPORT
 DOVREL_API int32_t DOVREL_CALL RInCompo(uint64_t unused1, uint64_t unused2, uint64_t unused3,
                                         uint64_t unused4)
 {
     return real().RInCompo(unused1, unused2, unused3, unused4);
 }
+#endif
 
 DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity, int32_t variant,
                                         uint16_t language)
 {
+#ifdef FAULT_MALFORMED_SERIES_KEPT
+    const std::u16string given(reinterpret_cast<const char16_t *>(list));
+#endif
     real().CtlValCompo(list, capacity, variant, language);
+#ifdef FAULT_VALUE_OVERRUN
+    if (capacity >= 0) list[capacity + 1] = u'!';
+#endif
+#ifdef FAULT_MALFORMED_SERIES_KEPT
+    // A series name that is none of the names stays as typed.
+    {
+        const auto items = [](const std::u16string &text) {
+            std::vector<std::u16string> all;
+            for (size_t from = 0, end; (end = text.find(u';', from)) != text.npos; from = end + 1)
+                all.push_back(text.substr(from, end - from));
+            return all;
+        };
+        const std::vector<std::u16string> before = items(given);
+        std::vector<std::u16string> after = items(reinterpret_cast<const char16_t *>(list));
+        if (before.size() > 2 && after.size() > 2 && after[2] == u"E24" && !before[2].empty() &&
+            before[2] != u"E24") {
+            after[2] = before[2];
+            std::u16string text;
+            for (const std::u16string &item : after) text += item + u";";
+            if (text.size() <= static_cast<size_t>(capacity)) put(list, text);
+        }
+    }
+#endif
 #ifdef FAULT_VALUE_NOT_FIXED_POINT
     // A second item other than "0" gains a "0" on every check.
     std::u16string text(reinterpret_cast<const char16_t *>(list));
@@ -172,7 +324,11 @@ DOVREL_API uint8_t DOVREL_CALL MakeCompo(uint64_t unused1, uint16_t component_in
                                          dovrel_component **components, uint64_t unused4,
                                          uint64_t unused5, uint64_t unused6, uint16_t language)
 {
-    return real().MakeCompo(unused1, component_index, components, unused4, unused5, unused6, language);
+    const uint8_t result = real().MakeCompo(unused1, component_index, components, unused4, unused5, unused6, language);
+#ifdef FAULT_RECORD_HOST_BYTE
+    (*components)[component_index].host40[0] ^= 1; // a byte of the host's
+#endif
+    return result;
 }
 
 DOVREL_API uint8_t DOVREL_CALL ChangeCompo(uint64_t unused1, uint16_t component_index,
@@ -216,8 +372,13 @@ DOVREL_API uint8_t DOVREL_CALL InitParCompo(uint64_t unused1, uint16_t component
                                             uint16_t language, const double *values,
                                             uint8_t values_supplied)
 {
-    return real().InitParCompo(unused1, component_index, element_index, components, elements,
-                               unused6, element_counter, unused8, language, values, values_supplied);
+    const uint8_t result = real().InitParCompo(unused1, component_index, element_index, components,
+                                               elements, unused6, element_counter, unused8, language,
+                                               values, values_supplied);
+#ifdef FAULT_ELEMENT_HOST_BYTE
+    if (result == 1) (*elements)[*element_index].host20[0] ^= 1; // a byte of the host's
+#endif
+    return result;
 }
 
 DOVREL_API uint8_t DOVREL_CALL CalCompo(
@@ -228,10 +389,19 @@ DOVREL_API uint8_t DOVREL_CALL CalCompo(
     uint64_t unused17, dovrel_char *messages, int32_t message_capacity, uint64_t unused20,
     uint16_t *status, double **settings)
 {
-    return real().CalCompo(mode, components, elements, language, unused5, element_index, currents,
-                           saved_voltages, step_result, voltages, value_index, previous_voltages,
-                           unused13, unused14, unused15, step_length, unused17, messages,
-                           message_capacity, unused20, status, settings);
+    const uint8_t result =
+        real().CalCompo(mode, components, elements, language, unused5, element_index, currents,
+                        saved_voltages, step_result, voltages, value_index, previous_voltages,
+                        unused13, unused14, unused15, step_length, unused17, messages,
+                        message_capacity, unused20, status, settings);
+#ifdef FAULT_SAVED_IN_MODE_5
+    // Mode 5 saves the voltage too, which only modes 1 and 2 do.
+    if (result == 0 && mode == 5) (*saved_voltages)[value_index] = (*voltages)[value_index];
+#endif
+#ifdef FAULT_REFUSED_WRITES_RESULT
+    if (result == 1) *step_result = 0.0; // a refused step writes its result
+#endif
+    return result;
 }
 
 DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t unused1, dovrel_element **elements,
@@ -239,8 +409,19 @@ DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t unused1, dovrel_element **eleme
                                         uint64_t unused6, int32_t element_index, uint64_t unused8,
                                         dovrel_op_values *record)
 {
-    return real().CalOpera(unused1, elements, unused3, unused4, language, unused6, element_index,
-                           unused8, record);
+    const uint8_t result = real().CalOpera(unused1, elements, unused3, unused4, language, unused6,
+                                           element_index, unused8, record);
+#ifdef FAULT_OP_VALUES_HOST_BYTE
+    record->host66[0] ^= 1; // a byte of the host's
+#endif
+#ifdef FAULT_TRAP_UNDER_VCL
+    // A division by zero that the default settings mask and a VCL
+    // application's settings trap.
+    volatile double zero = 0.0;
+    volatile double infinite = 1.0 / zero;
+    (void)infinite;
+#endif
+    return result;
 }
 
 } // extern "C"

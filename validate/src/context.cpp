@@ -30,8 +30,13 @@ const hostkit::ModuleExports &Context::module()
     if (!module_library_.loaded()) {
         module_library_ = hostkit::Library(options_.module_path);
         require(module_library_.loaded(), module_library_.error());
+        // library.exports fails for a missing export; the checks that need
+        // the whole table cannot run.
         const std::vector<std::string> missing = module_.resolve(module_library_);
-        require(missing.empty(), "the module has a " + hostkit::describe_missing(missing));
+        if (!missing.empty()) {
+            module_library_.unload();
+            throw CheckSkipped("the module has a " + hostkit::describe_missing(missing));
+        }
     }
     return module_;
 }

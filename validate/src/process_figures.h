@@ -7,8 +7,12 @@
 namespace validate {
 
 struct ProcessFigures {
-    int64_t handles;       // Windows: GetProcessHandleCount; elsewhere: open file descriptors
-    int64_t private_bytes; // Windows: PrivateUsage; elsewhere: RssAnon of /proc/self/status
+    // Windows: GetProcessHandleCount (under Wine, which gives 0, the valid
+    // handle values); elsewhere: open file descriptors.
+    int64_t handles;
+    // Windows: PrivateUsage (under Wine PagefileUsage); elsewhere: RssAnon
+    // of /proc/self/status.
+    int64_t private_bytes;
 };
 
 ProcessFigures process_figures();

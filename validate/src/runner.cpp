@@ -7,6 +7,7 @@
 
 #include "child_process.h"
 #include "context.h"
+#include "dovrel/dovrel.h"
 #include "hostkit/failure.h"
 
 #ifdef _WIN32
@@ -60,7 +61,11 @@ Outcome run_in_process(const Check &check, const Options &options)
     // the validator.
     if (const auto code = hostkit::failure_of(body)) {
         char text[80];
-        std::snprintf(text, sizeof text, "ended with the unexpected failure 0x%08X", *code);
+        std::snprintf(text, sizeof text,
+                      *code == DOVREL_FAILURE_RANGE || *code == DOVREL_FAILURE_OVERFLOW
+                          ? "ended with an unexpected failure 0x%08X"
+                          : "crashed (exception 0x%08X)",
+                      *code);
         outcome = {Status::failed, text};
     }
     outcome.reason = one_line(outcome.reason);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include "dovrel/dovrel.h"
 
@@ -12,5 +13,25 @@ namespace hostkit {
 // in time; a thread that did not is left behind, blocked.
 bool lock_is_free(decltype(&::GetCompo) get_compo,
                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// The same probe from one thread that lives as long as the object, so
+// that each probe measures the lock and not the start of a thread (which
+// under a loaded Wine can take seconds).
+class LockProbe {
+public:
+    explicit LockProbe(decltype(&::GetCompo) get_compo);
+    ~LockProbe();
+    LockProbe(const LockProbe &) = delete;
+    LockProbe &operator=(const LockProbe &) = delete;
+
+    // Starts a locked call on the probe's thread, unless the last one has
+    // not returned yet, and waits up to `timeout` for it.
+    bool free_within(std::chrono::milliseconds timeout);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
 
 } // namespace hostkit

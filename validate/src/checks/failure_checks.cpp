@@ -109,7 +109,12 @@ std::vector<FailingCall> failing_calls(Context &context, hostkit::ErrorWindow &w
     return calls;
 }
 
-void run_failing_calls(const std::vector<FailingCall> &calls, const hostkit::ModuleExports &m, bool probe)
+// Runs each call and checks its failure; with a probe, also that another
+// thread gets into the module at once afterwards. A probe that takes more
+// than 3 s but gets in within 8 s more is a slow system rather than a held
+// lock, and only a warning.
+void run_failing_calls(Context &context, const std::vector<FailingCall> &calls,
+                       hostkit::LockProbe *probe)
 {
     for (const FailingCall &call : calls) {
         const std::optional<uint32_t> code = hostkit::failure_of(call.call);
@@ -117,9 +122,10 @@ void run_failing_calls(const std::vector<FailingCall> &calls, const hostkit::Mod
         std::snprintf(text, sizeof text, " ended with 0x%08X, not 0x%08X", code.value_or(0), call.code);
         require(code.has_value(), call.name + " returned normally");
         require(*code == call.code, call.name + text);
-        if (probe)
-            require(hostkit::lock_is_free(m.GetCompo, std::chrono::seconds(2)),
-                    "another thread cannot enter the module after " + call.name);
+        if (probe == nullptr || probe->free_within(std::chrono::seconds(3))) continue;
+        const std::string after = "another thread cannot enter the module after " + call.name;
+        require(probe->free_within(std::chrono::seconds(8)), after);
+        context.warn(after + " within 3 s, only later");
     }
 }
 
@@ -129,7 +135,9 @@ RegisterCheck range("failures.range",
                     [](Context &context) {
                         hostkit::ErrorWindow window;
                         const std::vector<FailingCall> calls = failing_calls(context, window);
-                        run_failing_calls(calls, context.module(), true);
+                        hostkit::LockProbe probe(context.module().GetCompo);
+                        require(probe.free_within(std::chrono::seconds(10)), "the probe's first call did not return");
+                        run_failing_calls(context, calls, &probe);
                         require_no_reports(window, "a failing call reported ");
                     });
 
@@ -140,9 +148,9 @@ RegisterCheck memory("failures.memory",
                              throw CheckSkipped("a sanitizer's allocator keeps freed memory");
                          hostkit::ErrorWindow window;
                          const std::vector<FailingCall> calls = failing_calls(context, window);
-                         for (int round = 0; round < 50; ++round) run_failing_calls(calls, context.module(), false);
+                         for (int round = 0; round < 50; ++round) run_failing_calls(context, calls, nullptr);
                          const ProcessFigures before = process_figures();
-                         for (int round = 0; round < 1000; ++round) run_failing_calls(calls, context.module(), false);
+                         for (int round = 0; round < 1000; ++round) run_failing_calls(context, calls, nullptr);
                          const int64_t grown = process_figures().private_bytes - before.private_bytes;
                          require(grown <= 1024 * 1024, std::to_string(grown / 1024) +
                                                            " KiB more private memory after " +

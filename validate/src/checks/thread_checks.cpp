@@ -33,8 +33,14 @@ RegisterCheck consistency(
         // thread does; the other threads' reports wait for it.
         auto window = std::make_shared<hostkit::ErrorWindow>(hostkit::ErrorWindow::Pump::own_thread);
         window->set_keep_log(false);
-        const std::vector<uint16_t> languages = module_languages(context);
-        const uint16_t language = languages.size() > 1 && languages.front() == 9 ? languages[1] : languages.front();
+        // One language for all threads (TypeCompoVisual and NumChgCompo
+        // read the current one), not English, so that a mix-up shows.
+        uint16_t language = 9;
+        for (const uint16_t code : module_languages(context))
+            if (code != 0 && code != 9) {
+                language = code;
+                break;
+            }
         context.register_host(*window, language);
         auto ops = std::make_shared<std::vector<Operation>>(family_operations(context, *window, language));
         auto expected = std::make_shared<std::vector<std::string>>();

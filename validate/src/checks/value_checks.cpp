@@ -97,13 +97,15 @@ RegisterCheck fixed_point("values.fixed-point",
                           });
 
 RegisterCheck malformed("values.malformed",
-                        "a malformed item (\"#?!\") gets its parameter's default",
+                        "a malformed item (\"#?!\") gets its parameter's default, as the "
+                        "module checks the defaults",
                         [](Context &context) {
                             hostkit::ErrorWindow window;
                             context.register_host(window);
                             const auto &variants = context.family().variants;
                             for (size_t v = 0; v < variants.size(); ++v) {
-                                const std::u16string defaults = variants[v].default_list();
+                                const std::u16string defaults =
+                                    checked_list(context, variants[v].default_list(), static_cast<int32_t>(v));
                                 for (size_t k = 0; k < variants[v].parameters.size(); ++k) {
                                     std::u16string list;
                                     for (size_t i = 0; i < variants[v].parameters.size(); ++i)
@@ -129,11 +131,15 @@ RegisterCheck capacity("values.capacity",
                                    for (size_t c = 0; c <= list.size() + 2 && c < 200; ++c) {
                                        hostkit::Guarded<dovrel_char> buffer(std::max(list.size(), c) + 1, u'\xFFFE');
                                        buffer.put(list);
+                                       const std::vector<dovrel_char> before = buffer.contents();
                                        context.module().CtlValCompo(buffer.data(), static_cast<int32_t>(c),
                                                                     static_cast<int32_t>(v), 9);
                                        const std::string where = "variant " + std::to_string(v) + ", " +
                                                                  quoted(list) + " at the capacity " + std::to_string(c);
-                                       require(buffer.guards_intact(), where + " wrote past capacity + 1 units");
+                                       const std::vector<dovrel_char> after = buffer.contents();
+                                       require(buffer.guards_intact() &&
+                                                   std::equal(after.begin() + c + 1, after.end(), before.begin() + c + 1),
+                                               where + " wrote past capacity + 1 units");
                                        const std::u16string text = buffer.text();
                                        require(text == list || text.size() <= c,
                                                where + " gave " + quoted(text) + ", longer than the capacity");
