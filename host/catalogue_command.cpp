@@ -27,11 +27,9 @@ int print(Host &host)
         char16_t buffer[256] = {};
         double first = 0, second = 0;
         uint8_t end_flag = 0;
-        host.module.PrintCompo(0, buffer, 256, line, host.language, 0, &first,
-                                             &second, &end_flag);
+        host.module.PrintCompo(0, buffer, 256, line, host.language, 0, &first, &second, &end_flag);
         if (end_flag != 0) break;
-        std::printf("%2d  %s %5.1f %5.1f\n", line, padded(utf8(buffer), 56).c_str(), first,
-                    second);
+        std::printf("%2d  %s %5.1f %5.1f\n", line, padded(utf8(buffer), 56).c_str(), first, second);
     }
     return 0;
 }

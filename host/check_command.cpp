@@ -64,8 +64,7 @@ int check(Host &host)
     // capacity characters and a zero.
     std::u16string buffer(std::max<size_t>(static_cast<size_t>(capacity), list.size()) + 1, u'\0');
     list.copy(buffer.data(), list.size());
-    host.module.CtlValCompo(buffer.data(), static_cast<int32_t>(capacity), variant,
-                                          host.language);
+    host.module.CtlValCompo(buffer.data(), static_cast<int32_t>(capacity), variant, host.language);
     const std::u16string returned(buffer.c_str());
 
     const Catalogue names = catalogue_of(host);

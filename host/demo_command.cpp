@@ -63,8 +63,9 @@ struct Bitmaps {
 void registration_and_identity(Host &host)
 {
     heading(1, "Registration and identity");
-    std::printf("  PElectro: host window registered, language %u, unitconv.dll in the module table\n",
-                host.language);
+    std::printf(
+        "  PElectro: host window registered, language %u, unitconv.dll in the module table\n",
+        host.language);
     for (const auto &[label, text] : identity_texts(host))
         std::printf("  Identity %-12s %s\n", label, text.c_str());
 }
@@ -97,11 +98,10 @@ void place(Host &host, hostkit::HostArray<dovrel_component> &components, Bitmaps
 {
     heading(4, "Placing a polarized capacitor (MakeCompo, DonneCompo)");
     dovrel_component &cap = components[0];
-    cap.CompoTag = 0x0C0A0001u;
+    cap.CompoTag = placed_component_tag;
     cap.CompoVariant = polarized;
     cap.CompoNumber = 1;
-    const uint8_t made =
-        host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
+    const uint8_t made = host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
     std::printf("  MakeCompo -> %u: name %s%u, symbol %d x %d pixels, %d pins at (%d, %d) and "
                 "(%d, %d)\n",
                 made, prefix_of(cap).c_str(), cap.CompoNumber, cap.SymbolWidth, cap.SymbolHeight,
@@ -151,9 +151,9 @@ bool build_element(Host &host, hostkit::HostArray<dovrel_component> &components,
     heading(7, "Before the simulation (InitParCompo)");
     store_items(components[0], items_of(values));
     uint16_t element_index = 0, counter = 0;
-    const uint8_t built = host.module.InitParCompo(
-        0, 0, &element_index, components.variable(), elements.variable(), 0, &counter, 0,
-        host.language, nullptr, 0);
+    const uint8_t built =
+        host.module.InitParCompo(0, 0, &element_index, components.variable(), elements.variable(),
+                                 0, &counter, 0, host.language, nullptr, 0);
     const dovrel_element &e = elements[0];
     std::printf("  InitParCompo -> %u: element %u of kind %u, tag %08X, capacitance %g F, "
                 "maximum voltage %g V\n",
@@ -197,8 +197,7 @@ void operating_values(Host &host, hostkit::HostArray<dovrel_element> &elements)
 {
     heading(9, "Operating values (CalOpera)");
     dovrel_op_values values{};
-    host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0,
-                                       &values);
+    host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0, &values);
     std::printf("  capacitance %g F\n", values.OpValues[1]);
 }
 
@@ -219,8 +218,8 @@ void variable_control(Host &host)
     cap.CompoVariant = variable;
     cap.CompoNumber = 2;
     host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
-    const std::u16string values = check_value_list(
-        host, variable, join_items(descriptor_defaults(host, variable)));
+    const std::u16string values =
+        check_value_list(host, variable, join_items(descriptor_defaults(host, variable)));
     store_items(cap, items_of(values));
     dovrel_control control{};
     const uint8_t code = host.module.TypeCompoVisual(&cap, &control, 0);
@@ -232,8 +231,8 @@ void variable_control(Host &host)
     std::printf("  %s%u with %s: TypeCompoVisual -> %u: range %g .. %g %s, position %d %%, "
                 "colour %06X\n",
                 prefix_of(cap).c_str(), cap.CompoNumber, utf8(values).c_str(), code,
-                control.ControlMin, control.ControlMax, utf8(unit).c_str(),
-                control.ControlPosition, control.ControlColour);
+                control.ControlMin, control.ControlMax, utf8(unit).c_str(), control.ControlPosition,
+                control.ControlColour);
 }
 
 int demo(Host &host)

@@ -81,8 +81,8 @@ int run_command(const Command &command, const Choice &choice)
     }
     hostkit::ModuleExports module;
     if (const auto missing = module.resolve(module_library); !missing.empty())
-        throw Failure("the module " + choice.module_path + " is not usable: " +
-                      hostkit::describe_missing(missing));
+        throw Failure("the module " + choice.module_path +
+                      " is not usable: " + hostkit::describe_missing(missing));
 
     const hostkit::Library unitconv(choice.unitconv_path);
     const std::string unitconv_error =
@@ -100,7 +100,8 @@ int run_command(const Command &command, const Choice &choice)
 
     // The module table lists the conversion library when it is loaded.
     hostkit::ModuleTable table;
-    if (unitconv.loaded()) table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv.handle()));
+    if (unitconv.loaded())
+        table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv.handle()));
     ErrorReports channel;
     const auto language = static_cast<uint16_t>(std::stoi(choice.language));
     module.PElectro(nullptr, channel.window(), language, table.variable());
@@ -124,8 +125,7 @@ int run(const std::vector<std::string> &arguments)
     const std::string folder = hostkit::program_folder();
     const std::string module_file = hostkit::library_file("Dovrel");
     const std::string unitconv_file = hostkit::library_file("unitconv");
-    Choice choice{folder + module_file, folder + unitconv_file,
-                  std::to_string(english)};
+    Choice choice{folder + module_file, folder + unitconv_file, std::to_string(english)};
 
     CLI::App app("A reference host on the command line: it loads the capacitor module and "
                  "drives it as a circuit simulation host does.",
@@ -133,8 +133,7 @@ int run(const std::vector<std::string> &arguments)
     app.set_version_flag("--version", "dovrel-host " DOVREL_HOST_VERSION);
     app.require_subcommand(0, 1);
     app.add_option("--module", choice.module_path,
-                   "the module to load (default: " + module_file +
-                       " beside the program)")
+                   "the module to load (default: " + module_file + " beside the program)")
         ->type_name("PATH");
     app.add_option("--unitconv", choice.unitconv_path,
                    "the value-conversion library (default: " + unitconv_file +

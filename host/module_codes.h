@@ -1,19 +1,31 @@
-// The module's numbers that the host uses, in one place: variants, the
-// analysis modes of a solver step and the language codes.
+// The module's numbers as the host uses them, in one place: variants, the
+// analysis modes of a solver step, the language codes, the value list's
+// items.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "dovrel/dovrel.h"
+
 namespace host {
 
-enum Variant : uint16_t { standard = 0, polarized = 1, variable = 2 };
+enum Variant : uint16_t {
+    standard = DOVREL_VARIANT_STANDARD,
+    polarized = DOVREL_VARIANT_POLARIZED,
+    variable = DOVREL_VARIANT_VARIABLE
+};
 constexpr int variant_count = 3;
 
 // CalCompo's analysis modes that the host drives.
-constexpr uint16_t mode_transient = 2;
-constexpr uint16_t mode_checking = 5;
+constexpr uint16_t mode_transient = DOVREL_MODE_TRANSIENT;
+constexpr uint16_t mode_checking = DOVREL_MODE_CHECKING;
+
+// The tag that this host gives a placed capacitor's record (the host's
+// own choice; the module copies it into the solver element).
+constexpr uint32_t placed_component_tag = 0x0C0A0001u;
 
 struct Language {
     uint16_t code; // the platform's primary language identifier
@@ -35,12 +47,8 @@ constexpr std::array<Language, 13> languages{{{1, "Arabic"},
                                               {57, "Hindi"}}};
 constexpr uint16_t english = 9;
 
-} // namespace host
-
-namespace host {
-
 // The items of a value list, in the descriptors' order.
-enum Item : size_t { item_capacitance = 0, item_max_voltage = 1, item_series = 2, item_position = 3 };
+enum Item : size_t { item_capacitance, item_max_voltage, item_series, item_position };
 
 // The number of items that a variant uses.
 constexpr size_t items_used(int variant) { return variant == variable ? 4 : 3; }

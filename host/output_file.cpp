@@ -21,7 +21,10 @@ OutputFile::~OutputFile()
     if (file_ != nullptr) std::fclose(file_);
 }
 
-void OutputFile::write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), file_); }
+void OutputFile::write(std::string_view bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+}
 
 void OutputFile::close()
 {

@@ -31,8 +31,9 @@ std::vector<uint8_t> scaled_rgba(const hostkit::Pixels &pixels, Background backg
         for (int x = 0; x < width; ++x) {
             const uint32_t rgb = pixels.at(x / scale, y / scale);
             const bool clear = background == Background::transparent && rgb == magenta;
-            out.insert(out.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                                   static_cast<uint8_t>(rgb), static_cast<uint8_t>(clear ? 0 : 255)});
+            out.insert(out.end(),
+                       {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                        static_cast<uint8_t>(rgb), static_cast<uint8_t>(clear ? 0 : 255)});
         }
     return out;
 }

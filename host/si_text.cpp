@@ -16,8 +16,8 @@ int si_power(double value)
 
 std::string_view si_prefix(int power)
 {
-    static constexpr std::string_view prefixes[] = {"f", "p", "n", "µ", "m", "",
-                                                    "k", "M", "G", "T"};
+    static constexpr std::string_view prefixes[] = {"f", "p", "n", "µ", "m",
+                                                    "",  "k", "M", "G", "T"};
     return prefixes[(std::clamp(power, -15, 12) + 15) / 3];
 }
 

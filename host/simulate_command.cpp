@@ -41,8 +41,9 @@ struct {
 
 void define(CLI::App &command)
 {
-    const auto add = [&](const char *name, std::string &value, const char *type,
-                         const char *help) { command.add_option(name, value, help)->type_name(type); };
+    const auto add = [&](const char *name, std::string &value, const char *type, const char *help) {
+        command.add_option(name, value, help)->type_name(type);
+    };
     add("--capacitance", options.capacitance, "VALUE",
         "capacitance in farads, checked by the module (default 10µ)");
     add("--max-voltage", options.max_voltage, "VALUE",
@@ -124,9 +125,10 @@ int simulate(Host &host)
     const double duration_option = optional_quantity("duration", options.duration);
     const int64_t every_option =
         options.every.empty() ? 0 : whole_number(host, "every", options.every, 1, INT64_MAX / 2);
-    const double tolerance = options.tolerance.empty()
-                                 ? -1
-                                 : quantity(host, "tolerance", options.tolerance, Sign::not_negative);
+    const double tolerance =
+        options.tolerance.empty()
+            ? -1
+            : quantity(host, "tolerance", options.tolerance, Sign::not_negative);
 
     const std::vector<std::u16string> values = checked_values(host);
     if (host.channel.count() != 0) return 1;
@@ -134,7 +136,7 @@ int simulate(Host &host)
     // The placed capacitor, Cap1, with the items in its parameter slots.
     hostkit::HostArray<dovrel_component> components(1);
     dovrel_component &component = components[0];
-    component.CompoTag = 0x0C0A0001u;
+    component.CompoTag = placed_component_tag;
     component.CompoVariant = polarized;
     component.CompoNumber = 1;
     store_items(component, values);
@@ -144,16 +146,15 @@ int simulate(Host &host)
     hostkit::HostArray<dovrel_element> elements(1);
     uint16_t element_index = 0;
     uint16_t element_counter = 0;
-    if (host.module.InitParCompo(0, 0, &element_index, components.variable(),
-                                               elements.variable(), 0, &element_counter, 0,
-                                               host.language, nullptr, 0) != 1)
+    if (host.module.InitParCompo(0, 0, &element_index, components.variable(), elements.variable(),
+                                 0, &element_counter, 0, host.language, nullptr, 0) != 1)
         throw Failure("InitParCompo built no element");
     dovrel_op_values operating{};
-    host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0,
-                                       &operating);
+    host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0, &operating);
     const double capacitance = operating.OpValues[1];
     const double max_voltage = elements[0].ElemValues[1];
-    if (!(capacitance > 0)) throw Failure("the module gave a capacitance of " + std::to_string(capacitance));
+    if (!(capacitance > 0))
+        throw Failure("the module gave a capacitance of " + std::to_string(capacitance));
 
     const double rc = circuit.resistance * capacitance;
     const double h = options.step.empty() ? rc / 1000.0 : step_option;
@@ -164,12 +165,12 @@ int simulate(Host &host)
             return text.empty() ? si_text(value, "s") : text;
         };
         throw UsageError(count_text(planned) + " steps (--duration " +
-                         given(options.duration, duration) + " / --step " +
-                         given(options.step, h) + "); a run takes at most " +
-                         count_text(step_limit) + " steps");
+                         given(options.duration, duration) + " / --step " + given(options.step, h) +
+                         "); a run takes at most " + count_text(step_limit) + " steps");
     }
     const auto steps = static_cast<int64_t>(planned);
-    const int64_t every = every_option > 0 ? every_option : std::max<int64_t>(1, steps / default_rows);
+    const int64_t every =
+        every_option > 0 ? every_option : std::max<int64_t>(1, steps / default_rows);
 
     // The output files, before the run.
     std::unique_ptr<OutputFile> csv, plot;
@@ -245,8 +246,8 @@ int simulate(Host &host)
     return within ? 0 : 1;
 }
 
-RegisterCommand command({"simulate", "charge a polarized capacitor through a resistor", true, define,
-                         simulate});
+RegisterCommand command({"simulate", "charge a polarized capacitor through a resistor", true,
+                         define, simulate});
 
 } // namespace
 } // namespace host

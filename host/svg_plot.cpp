@@ -130,8 +130,8 @@ void draw_panel(std::ostringstream &svg, const Panel &panel, const Axis &time,
                 const PlotTrace &trace)
 {
     auto x = [&](double t) { return left + plot_width * (t - time.low) / (time.high - time.low); };
-    svg << "<rect x='" << left << "' y='" << panel.y0 << "' width='" << plot_width
-        << "' height='" << panel_height << "' fill='white' stroke='#444'/>\n";
+    svg << "<rect x='" << left << "' y='" << panel.y0 << "' width='" << plot_width << "' height='"
+        << panel_height << "' fill='white' stroke='#444'/>\n";
     for (int k = 0; k <= panel.axis.intervals(); ++k) {
         const double y = panel.y(panel.axis.tick(k));
         svg << "<line x1='" << left << "' x2='" << left + plot_width << "' y1='" << y << "' y2='"
@@ -183,8 +183,7 @@ void draw_level(std::ostringstream &svg, const Panel &panel, double value, const
 {
     const double y = panel.y(value);
     svg << "<line x1='" << left << "' x2='" << left + plot_width << "' y1='" << y << "' y2='" << y
-        << "' stroke='" << colour << "' stroke-width='1.5' stroke-dasharray='" << dashes
-        << "'/>\n";
+        << "' stroke='" << colour << "' stroke-width='1.5' stroke-dasharray='" << dashes << "'/>\n";
     svg << "<text x='" << left + 6 << "' y='" << (label_below ? y + 15 : y - 6)
         << "' font-size='12' fill='" << colour << "'>" << label << "</text>\n";
 }
@@ -219,8 +218,7 @@ std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks)
     const Panel voltage{top, Axis(v_low, v_high, "V", true), "voltage", "#1f5fbf",
                         &PlotTrace::Slot::voltage, 0.0};
     const Panel current{top + panel_height + gap, Axis(i_low, i_high, "A", true), "current",
-                        "#c0392b",
-                        &PlotTrace::Slot::current, std::nullopt};
+                        "#c0392b", &PlotTrace::Slot::current, std::nullopt};
     const double height = top + 2 * panel_height + gap + 50;
 
     std::ostringstream svg;
@@ -232,8 +230,8 @@ std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks)
     draw_panel(svg, voltage, time, trace);
     draw_panel(svg, current, time, trace);
 
-    draw_level(svg, voltage, marks.source, "#555", "8,5",
-               "source " + si_text(marks.source, "V"), false);
+    draw_level(svg, voltage, marks.source, "#555", "8,5", "source " + si_text(marks.source, "V"),
+               false);
     if (marks.max_voltage > 0) {
         // Below its line when the source's label would be in the way.
         const bool crowded = std::fabs(voltage.y(marks.max_voltage) - voltage.y(marks.source)) < 18;
@@ -246,8 +244,8 @@ std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks)
         const bool label_left = x > left + 0.7 * plot_width;
         svg << "<line x1='" << x << "' x2='" << x << "' y1='" << top << "' y2='"
             << top + 2 * panel_height + gap << "' stroke='#8e44ad' stroke-width='1.5'/>\n";
-        svg << "<text x='" << (label_left ? x - 6 : x + 6) << "' y='"
-            << top + panel_height * 0.75 << "' text-anchor='" << (label_left ? "end" : "start")
+        svg << "<text x='" << (label_left ? x - 6 : x + 6) << "' y='" << top + panel_height * 0.75
+            << "' text-anchor='" << (label_left ? "end" : "start")
             << "' font-size='12' fill='#8e44ad'>destroyed at "
             << si_text(*marks.destruction_time, "s") << "</text>\n";
     }

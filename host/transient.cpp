@@ -9,7 +9,8 @@ namespace host {
 namespace {
 
 constexpr int32_t message_capacity = 1000;
-constexpr size_t settings_entries = 20;
+// The analysis settings array with room for the entry the module reads.
+constexpr size_t settings_entries = DOVREL_SETTINGS_RESISTANCE_ENTRY + 1;
 
 } // namespace
 
@@ -37,11 +38,11 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
         voltages[0] = v;
         double current = 0, checked = 0;
         step(mode_transient, components, elements, host.language, 0, 0, currents.variable(),
-             saved.variable(), &current, voltages.variable(), 0, previous.variable(), 0, 0, 0, h,
-             0, messages.data(), message_capacity, 0, &status, settings.variable());
+             saved.variable(), &current, voltages.variable(), 0, previous.variable(), 0, 0, 0, h, 0,
+             messages.data(), message_capacity, 0, &status, settings.variable());
         step(mode_checking, components, elements, host.language, 0, 0, currents.variable(),
-             saved.variable(), &checked, voltages.variable(), 0, previous.variable(), 0, 0, 0, h,
-             0, messages.data(), message_capacity, 0, &status, settings.variable());
+             saved.variable(), &checked, voltages.variable(), 0, previous.variable(), 0, 0, 0, h, 0,
+             messages.data(), message_capacity, 0, &status, settings.variable());
         if (host.channel.count() != reports_at_start) {
             transient.failed = true;
             break;

@@ -63,8 +63,7 @@ std::u16string check_value_list(Host &host, int32_t variant, std::u16string_view
 {
     std::vector<char16_t> buffer(value_list_capacity + 1, u'\0');
     list.copy(buffer.data(), std::min<size_t>(list.size(), value_list_capacity));
-    host.module.CtlValCompo(buffer.data(), value_list_capacity, variant,
-                                          host.language);
+    host.module.CtlValCompo(buffer.data(), value_list_capacity, variant, host.language);
     return buffer.data();
 }
 

@@ -65,8 +65,8 @@ std::vector<ItemReport> report_items(Host &host, int variant,
     std::vector<ItemReport> items;
     for (size_t i = 0; i < std::max(typed.size(), returned.size()); ++i) {
         ItemReport item;
-        item.parameter = i < descriptors.size() ? utf8(descriptors[i].name)
-                                                : "item " + std::to_string(i);
+        item.parameter =
+            i < descriptors.size() ? utf8(descriptors[i].name) : "item " + std::to_string(i);
         if (i < typed.size()) item.typed = typed[i];
         if (i < returned.size()) item.returned = returned[i];
         if (i >= typed.size())

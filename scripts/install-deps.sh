@@ -37,4 +37,5 @@ fi
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 # No debugger for a crashed program: it ends at once with its exception
 # code, so that a crash in a test is a failed test rather than a wait.
-wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
+# (An empty command: without the value Wine starts its own debugger.)
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f >/dev/null 2>&1

@@ -32,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *const scratch = "host-cli-scratch";
-
 struct Outcome {
     int status;
     std::string output;
@@ -50,6 +48,13 @@ fs::path program_folder()
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     return fs::path(std::string(path, length > 0 ? static_cast<size_t>(length) : 0)).parent_path();
 #endif
+}
+
+// A path as the UTF-8 text that the host takes as an argument.
+std::string utf8_of(const fs::path &path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 #ifdef _WIN32
@@ -130,6 +135,13 @@ int spawn(const fs::path &program, const std::vector<std::string> &arguments, co
 }
 #endif
 
+// The folder the rows write into, beside this program.
+const fs::path &scratch()
+{
+    static const fs::path folder = program_folder() / "host-cli-scratch";
+    return folder;
+}
+
 Outcome run_host(const std::vector<std::string> &arguments)
 {
 #ifdef _WIN32
@@ -137,7 +149,9 @@ Outcome run_host(const std::vector<std::string> &arguments)
 #else
     const fs::path program = program_folder() / "dovrel-host";
 #endif
-    const fs::path log = fs::path(scratch) / "output.txt";
+    // A file of its own for each run: a run's output stays there to look at.
+    static int runs = 0;
+    const fs::path log = scratch() / ("output-" + std::to_string(++runs) + ".txt");
     const int status = spawn(program, arguments, log);
     std::ifstream file(log, std::ios::binary);
     std::string output(std::istreambuf_iterator<char>(file), {});
@@ -195,8 +209,8 @@ const Row rows[] = {
     {"EveryNotWhole", {"simulate", "--every", "2.5"}, 2, "--every: 2.5 is not a whole number"},
 
     // Bounded runs: refused before the run, with the step count.
-    {"TinyStep", {"simulate", "--step", "1e-30"}, 2, "5e28 steps \\(--duration 50 ms / --step 1e-30\\)",
-     "t \\(s\\)"},
+    {"TinyStep", {"simulate", "--step", "1e-30"}, 2,
+     "5e28 steps \\(--duration 50 ms / --step 1e-30\\)", "t \\(s\\)"},
     {"HugeRun", {"simulate", "--duration", "1e9", "--step", "1e-9"}, 2,
      "1e18 steps \\(--duration 1e9 / --step 1e-9\\); a run takes at most 1000000000 steps"},
 
@@ -225,7 +239,8 @@ const Row rows[] = {
     {"DemoFolderImpossible", {"demo", "--out", "@/a-file/pictures"}, 1,
      "cannot create the folder [^\\n]*pictures: ", "== 1\\."},
     {"BitmapsFolderImpossible", {"bitmaps", "--out", "@/a-file"}, 1, "cannot create the folder"},
-    {"ModuleMissing", {"--module", "@/none.dll", "identity"}, 1, "cannot load the module [^\\n]*none\\.dll: ."},
+    {"ModuleMissing", {"--module", "@/none.dll", "identity"}, 1,
+     "cannot load the module [^\\n]*none\\.dll: ."},
     {"UnitconvMissing", {"--unitconv", "@/none.dll", "check", "0", "10µ;0;E24;"}, 1,
      "cannot load the conversion library [^\\n]*none\\.dll: .", "returned"},
     {"UnitconvNotNeeded", {"--unitconv", "@/none.dll", "identity"}, 0, "module +Dovrel"},
@@ -239,9 +254,11 @@ class HostCommandLine : public testing::TestWithParam<Row> {
 protected:
     static void SetUpTestSuite()
     {
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-        std::ofstream(fs::path(scratch) / "a-file") << "not a folder\n";
+        // What an earlier run left; a file that cannot go is overwritten.
+        std::error_code ignored;
+        fs::remove_all(scratch(), ignored);
+        fs::create_directories(scratch());
+        std::ofstream(scratch() / "a-file") << "not a folder\n";
     }
 };
 
@@ -250,7 +267,7 @@ TEST_P(HostCommandLine, StatusAndMessage)
     const Row &row = GetParam();
     std::vector<std::string> arguments;
     for (std::string argument : row.arguments) {
-        if (argument[0] == '@') argument = scratch + argument.substr(1);
+        if (argument[0] == '@') argument = utf8_of(scratch()) + argument.substr(1);
         arguments.push_back(argument);
     }
     const Outcome outcome = run_host(arguments);
@@ -288,10 +305,10 @@ std::pair<int, int> clear_pixels(const fs::path &png)
 
 TEST_F(HostCommandLine, PicturesHaveATransparentBackgroundUnlessOpaque)
 {
-    const fs::path transparent = fs::path(scratch) / "transparent";
-    const fs::path opaque = fs::path(scratch) / "opaque";
-    ASSERT_EQ(run_host({"bitmaps", "--out", transparent.string()}).status, 0);
-    ASSERT_EQ(run_host({"bitmaps", "--out", opaque.string(), "--opaque"}).status, 0);
+    const fs::path transparent = scratch() / "transparent";
+    const fs::path opaque = scratch() / "opaque";
+    ASSERT_EQ(run_host({"bitmaps", "--out", utf8_of(transparent)}).status, 0);
+    ASSERT_EQ(run_host({"bitmaps", "--out", utf8_of(opaque), "--opaque"}).status, 0);
     // The family's picture has a white background; the variants' have
     // magenta.
     EXPECT_EQ(clear_pixels(transparent / "imag1.png").first, 0);

@@ -64,8 +64,8 @@ std::vector<std::string> labels(const std::string &svg, const std::string &unit)
 {
     std::vector<std::string> found;
     const std::regex label(">(-?[0-9.]+ " + unit + ")</text>");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator();
-         ++it)
+    const std::sregex_iterator end;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != end; ++it)
         found.push_back((*it)[1]);
     return found;
 }

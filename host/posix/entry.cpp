@@ -4,7 +4,4 @@
 
 #include "host.h"
 
-int main(int argc, char **argv)
-{
-    return host::run(std::vector<std::string>(argv, argv + argc));
-}
+int main(int argc, char **argv) { return host::run(std::vector<std::string>(argv, argv + argc)); }

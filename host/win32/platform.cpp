@@ -49,7 +49,8 @@ std::string load_failure_reason(const std::string &loader_error)
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     if (code == 0 || length == 0) return loader_error;
-    std::string message = utf8(std::u16string_view(reinterpret_cast<const char16_t *>(text), length));
+    std::string message =
+        utf8(std::u16string_view(reinterpret_cast<const char16_t *>(text), length));
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                 message.back() == ' ' || message.back() == '.'))
