@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +26,9 @@ auto guarded(FloatSettings settings, Body &&body) -> decltype(body())
 {
     using Result = decltype(body());
     uint32_t code = 0;
+#ifdef _WIN32
+    std::optional<platform::LibraryFailure> library_failure;
+#endif
     [[maybe_unused]] std::conditional_t<std::is_void_v<Result>, char, Result> result{};
     auto attempt = [&] {
         try {
@@ -36,9 +40,16 @@ auto guarded(FloatSettings settings, Body &&body) -> decltype(body())
             code = failure.code();
         } catch (const std::bad_alloc &) {
             code = DOVREL_FAILURE_NO_MEMORY;
+#ifdef _WIN32
+        } catch (const platform::LibraryFailure &failure) {
+            library_failure = failure;
+#endif
         }
     };
     platform::run_at_boundary(settings, attempt);
+#ifdef _WIN32
+    if (library_failure) library_failure->raise_again();
+#endif
     // Outside every catch block and with every destructor of the body run:
     // a posix host's failure handler may leave from here with longjmp.
     if (code != 0) {

@@ -12,7 +12,7 @@
 // module's GCC-built frames without running their destructors, so the
 // boundary keeps what it needs to do their work: the lock's depth at entry
 // and the temporaries allocated since (platform/win32/temporaries.cpp).
-// A clang-built frame (platform/win32/boundary_frame.c) runs that cleanup
+// A clang-built frame (platform/win32/seh_frames.c) runs that cleanup
 // while the host's handler unwinds the stack, and only then; the exception
 // reaches the host as it was raised. A host that continues execution
 // instead finds the call as it left it.
@@ -21,6 +21,9 @@
 #include <cstdint>
 
 #include "platform/float_environment.h"
+#ifdef _WIN32
+#include "platform/win32/seh_frames.h"
+#endif
 
 namespace dovrel::platform {
 
@@ -66,8 +69,16 @@ void leave_boundary(const BoundaryEntry &entry) noexcept;
 // The cleanup of a call that an exception ends: called by the boundary's
 // frame while the stack unwinds.
 extern "C" void dovrel_boundary_unwound(void *entry) noexcept;
-extern "C" void dovrel_boundary_frame(void (*body)(void *), void *context,
-                                      void (*unwound)(void *), void *entry);
+
+// A structured exception raised inside the conversion library. The calls
+// into the library turn it into this C++ exception, so that the module's
+// frames clean up on its way out and a block that must survive any failure
+// of the library (CtlValCompo's series check) can catch it; the boundary
+// raises it again, unchanged.
+struct LibraryFailure {
+    dovrel_foreign_exception exception;
+    [[noreturn]] void raise_again() const;
+};
 
 template <class Body>
 void run_at_boundary(FloatSettings settings, Body &body)

@@ -1,7 +1,9 @@
 // Window messages, library lookups and failures on Windows.
 #include <windows.h>
 
+#include "platform/boundary.h"
 #include "platform/platform.h"
+#include "platform/win32/seh_frames.h"
 #include "platform/win32/thread_calls.h"
 
 namespace dovrel::platform {
@@ -28,6 +30,33 @@ void raise_failure(uint32_t code)
 {
     RaiseException(code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
     __builtin_unreachable();
+}
+
+void LibraryFailure::raise_again() const
+{
+    RaiseException(exception.code, exception.flags & EXCEPTION_NONCONTINUABLE, exception.count,
+                   exception.parameters);
+    __builtin_unreachable();
+}
+
+double call_str_vix_to_float(dovrel_str_vix_to_float_fn function, const char16_t *text)
+{
+    double result = 0;
+    LibraryFailure failure{};
+    if (dovrel_seh_str_vix_to_float(function, reinterpret_cast<const uint16_t *>(text), &result,
+                                    &failure.exception) != 0)
+        throw failure;
+    return result;
+}
+
+uint8_t call_str_to_str_vix(dovrel_str_to_str_vix_fn function, char16_t *text, int32_t max_length)
+{
+    uint8_t result = 0;
+    LibraryFailure failure{};
+    if (dovrel_seh_str_to_str_vix(function, reinterpret_cast<uint16_t *>(text), max_length, &result,
+                                  &failure.exception) != 0)
+        throw failure;
+    return result;
 }
 
 } // namespace dovrel::platform
