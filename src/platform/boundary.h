@@ -90,8 +90,12 @@ void run_at_boundary(FloatSettings settings, Body &body)
         entry.float_environment = FloatEnvironment::current();
         FloatEnvironment::set_defaults();
     }
+    dovrel_float_settings caller{};
+    if (entry.float_saved)
+        caller = {entry.float_environment.mxcsr(), entry.float_environment.x87_control(),
+                  entry.float_environment.x87_status()};
     dovrel_boundary_frame([](void *context) { (*static_cast<Body *>(context))(); }, &body,
-                          dovrel_boundary_unwound, &entry);
+                          dovrel_boundary_unwound, &entry, entry.float_saved ? &caller : nullptr);
     if (entry.float_saved) entry.float_environment.restore();
     leave_boundary(entry);
 }

@@ -73,6 +73,10 @@ public:
         __asm__ volatile("fldenv %0" : : "m"(environment));
     }
 
+    uint32_t mxcsr() const noexcept { return mxcsr_; }
+    uint16_t x87_control() const noexcept { return x87_control_; }
+    uint16_t x87_status() const noexcept { return x87_status_; }
+
 private:
     uint32_t mxcsr_ = 0;
     uint16_t x87_control_ = 0;

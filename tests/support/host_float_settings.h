@@ -29,7 +29,7 @@ inline void set_vcl_float_settings()
 #endif
 }
 
-// The settings of the calling thread, for comparison before and after.
+// The control words of the calling thread, for comparison before and after.
 struct FloatSettingsNow {
     uint32_t mxcsr;
     uint16_t x87_control;
@@ -41,7 +41,11 @@ struct FloatSettingsNow {
         __asm__ volatile("fnstcw %0" : "=m"(now.x87_control));
         return now;
     }
-    bool operator==(const FloatSettingsNow &) const = default;
+    // The same controls (rounding, masks, precision); sticky flags apart.
+    bool operator==(const FloatSettingsNow &other) const
+    {
+        return (mxcsr & ~0x3Fu) == (other.mxcsr & ~0x3Fu) && x87_control == other.x87_control;
+    }
 };
 
 // Sets the VCL settings for its lifetime, then puts the earlier control

@@ -5,18 +5,48 @@
 
 #include "platform/win32/seh_frames.h"
 
-/* An export's boundary. The termination handler runs on the way out of the
-   body: after a normal return it has nothing to do; when an exception ends
-   the body it runs while the host's handler unwinds the stack (never
-   before the host has chosen to handle the exception) and does the
-   cleanup that the GCC-built frames it skips cannot do. */
+/* An export's boundary. The inner filter runs first, while the system
+   looks for a handler: the exception's context is what the host's handler
+   resumes with once the stack is unwound, so it gets the caller's
+   floating-point settings in place of the module's defaults. The
+   termination handler runs on the way out of the body: after a normal
+   return it has nothing to do; when an exception ends the body it runs
+   while the host's handler unwinds the stack (never before the host has
+   chosen to handle the exception) and does the cleanup that the GCC-built
+   frames it skips cannot do. */
+static int give_back_float_settings(EXCEPTION_POINTERS *pointers,
+                                    const dovrel_float_settings *caller)
+{
+    if (caller != NULL) {
+        /* The unwinding takes the floating-point registers as they are
+           when it starts; the exception's context keeps those of the
+           moment it was raised. */
+        CONTEXT *context = pointers->ContextRecord;
+        unsigned short environment[14];
+        unsigned int mxcsr = caller->mxcsr;
+        __asm__ volatile("fnstenv %0" : "=m"(environment));
+        environment[0] = caller->x87_control;
+        environment[2] = (unsigned short)((environment[2] & ~0x3Fu) | (caller->x87_status & 0x3Fu));
+        __asm__ volatile("fldenv %0" : : "m"(environment));
+        __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+        context->MxCsr = caller->mxcsr;
+        context->FltSave.MxCsr = caller->mxcsr;
+        context->FltSave.ControlWord = caller->x87_control;
+        context->FltSave.StatusWord = caller->x87_status;
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 void dovrel_boundary_frame(void (*body)(void *), void *context, void (*unwound)(void *),
-                           void *entry)
+                           void *entry, const dovrel_float_settings *caller)
 {
     volatile int finished = 0;
     __try {
-        body(context);
-        finished = 1;
+        __try {
+            body(context);
+            finished = 1;
+        } __except (give_back_float_settings((GetExceptionInformation()), caller)) {
+        }
     } __finally {
         if (!finished) unwound(entry);
     }

@@ -16,10 +16,19 @@ typedef struct dovrel_foreign_exception {
     uintptr_t parameters[15];
 } dovrel_foreign_exception;
 
-/* Runs body(context); when an exception ends it, calls unwound(entry)
-   while the stack unwinds. */
+/* The floating-point control words that a caller had at an export's
+   entry. */
+typedef struct dovrel_float_settings {
+    uint32_t mxcsr;
+    uint16_t x87_control;
+    uint16_t x87_status;
+} dovrel_float_settings;
+
+/* Runs body(context); when an exception ends it, puts `caller`'s settings
+   (unless null) into the exception's context, which the host's handler
+   resumes with, and calls unwound(entry) while the stack unwinds. */
 void dovrel_boundary_frame(void (*body)(void *), void *context, void (*unwound)(void *),
-                           void *entry);
+                           void *entry, const dovrel_float_settings *caller);
 
 /* Calls into the conversion library. Each returns 0 when the call
    returned, or 1 with the exception that ended it. */
