@@ -3,3 +3,16 @@
 dovrel_add_test(boundary_tests boundary_test.cpp catalogue_support.cpp)
 add_dependencies(boundary_tests conversion_probe)
 dovrel_add_seh_object(boundary_tests boundary_exception_record.c)
+
+# The suites of the value check, the E-series and the solver step once
+# more under a VCL host's floating-point settings (invalid operation,
+# division by zero and overflow unmasked): the same results.
+foreach(program catalogue_tests catalogue_core_tests simulation_tests)
+  target_sources(${program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/host_float_settings_environment.cpp)
+  add_test(NAME ${program}_vcl_float_settings COMMAND ${program} --gtest_brief=1)
+  set_tests_properties(${program}_vcl_float_settings PROPERTIES
+    ENVIRONMENT DOVREL_TEST_FLOAT_SETTINGS=vcl TIMEOUT 600)
+  if(WIN32)
+    set_tests_properties(${program}_vcl_float_settings PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endforeach()

@@ -53,7 +53,9 @@ const Series *find_series(std::u16string_view name) noexcept
 
 std::optional<PreferredValue> round_to_series(double v, const Series &series) noexcept
 {
-    if (!(v > 0) || !std::isfinite(v)) return std::nullopt;
+    // Finite first: an ordered comparison with a NaN would raise an
+    // invalid operation where the caller has it unmasked.
+    if (!std::isfinite(v) || !(v > 0)) return std::nullopt;
     // v = m x 10^e with m of the series' digits (10 to 100 or 100 to 1000).
     const double log_v = std::log10(v);
     const double e = std::floor(log_v) - (series.mantissa_digits - 1);

@@ -7,6 +7,8 @@
 
 #include <cfenv>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #ifdef _WIN32
 #include <xmmintrin.h>
@@ -16,6 +18,14 @@ namespace dovrel::test {
 
 inline constexpr uint32_t vcl_mxcsr = 0x1900;
 inline constexpr uint16_t vcl_x87_control = 0x1332;
+
+// Whether this run of a test program is the one under the VCL settings
+// (DOVREL_TEST_FLOAT_SETTINGS=vcl).
+inline bool vcl_float_settings_run()
+{
+    const char *chosen = std::getenv("DOVREL_TEST_FLOAT_SETTINGS");
+    return chosen != nullptr && std::strcmp(chosen, "vcl") == 0;
+}
 
 inline void set_vcl_float_settings()
 {
