@@ -16,3 +16,7 @@ foreach(program catalogue_tests catalogue_core_tests simulation_tests)
     set_tests_properties(${program}_vcl_float_settings PROPERTIES RUN_SERIAL TRUE)
   endif()
 endforeach()
+
+# The value-conversion library under every rounding mode and the VCL
+# exception masks.
+dovrel_add_test(unitconv_float_settings_tests unitconv_float_settings_test.cpp)
