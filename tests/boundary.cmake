@@ -20,3 +20,12 @@ endforeach()
 # The value-conversion library under every rounding mode and the VCL
 # exception masks.
 dovrel_add_test(unitconv_float_settings_tests unitconv_float_settings_test.cpp)
+
+# A plain-C host's failure handler (natively): it receives the code after
+# the cleanup and leaves the call with siglongjmp.
+if(NOT WIN32)
+  add_executable(failure_handler_test failure_handler_test.c)
+  target_link_libraries(failure_handler_test PRIVATE dovrel Threads::Threads)
+  add_test(NAME failure_handler_from_c COMMAND failure_handler_test)
+  set_tests_properties(failure_handler_from_c PROPERTIES PASS_REGULAR_EXPRESSION "all passed")
+endif()

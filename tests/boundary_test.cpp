@@ -429,6 +429,30 @@ TEST_F(Boundary, FailureInsideACallbackLeavesTheOuterCallItsLock)
     EXPECT_TRUE(lock_is_free());
 }
 
+// A failure handler that returns: the failure then leaves as the C++
+// exception, as without a handler; NULL puts the default back.
+TEST_F(Boundary, FailureHandlerThatReturnsLeavesTheCppException)
+{
+    static int calls = 0;
+    static uint32_t code = 0;
+    calls = 0;
+    const dovrel_failure_handler counting = [](uint32_t failure, void *context) {
+        ++calls;
+        code = failure;
+        EXPECT_EQ(context, &calls);
+    };
+    EXPECT_EQ(dovrel_set_failure_handler(counting, &calls), nullptr);
+    char16_t buffer[4];
+    EXPECT_EQ(failure_of([&] { GetCompo(buffer, 0, 9, 0); }), DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(code, DOVREL_FAILURE_RANGE);
+    EXPECT_TRUE(lock_is_free());
+
+    EXPECT_EQ(dovrel_set_failure_handler(nullptr, nullptr), counting);
+    EXPECT_EQ(failure_of([&] { GetCompo(buffer, 0, 9, 0); }), DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(calls, 1);
+}
+
 #endif
 
 // Every export but CalCompo works under the default settings and gives the
