@@ -29,8 +29,10 @@ void lock_leave() noexcept { LeaveCriticalSection(&module_lock); }
 long lock_depth() noexcept
 {
     const volatile CRITICAL_SECTION &lock = module_lock;
-    if (lock.OwningThread != reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(GetCurrentThreadId())))
-        return 0;
+    const HANDLE owner = lock.OwningThread;
+    // Free, the common case at an export's entry: no need to ask who we are.
+    if (owner == nullptr) return 0;
+    if (owner != reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(GetCurrentThreadId()))) return 0;
     return lock.RecursionCount;
 }
 

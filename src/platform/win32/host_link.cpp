@@ -13,10 +13,11 @@ intptr_t send_message(dovrel_window window, uint32_t message, uintptr_t wparam, 
     // The host's window procedure is the host's: an export that it calls
     // is a call of its own, and what it allocates is not the module's.
     // When it raises, the enclosing boundary puts the calls back.
-    ThreadCalls *const calls = current_calls();
-    set_current_calls(nullptr);
+    ThreadCalls &calls = thread_calls();
+    const uint32_t nesting = calls.nesting;
+    calls.nesting = 0;
     const intptr_t reply = SendMessageW(static_cast<HWND>(window), message, wparam, lparam);
-    set_current_calls(calls);
+    calls.nesting = nesting;
     return reply;
 }
 

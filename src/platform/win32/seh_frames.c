@@ -5,6 +5,14 @@
 
 #include "platform/win32/seh_frames.h"
 
+/* The calls under way on this thread (platform/win32/thread_calls.h), in
+   the thread-local storage of the image: zero for a new thread, gone with
+   the thread, and an access is a few instructions, where TlsGetValue is a
+   call. */
+static _Thread_local _Alignas(16) unsigned char thread_calls[DOVREL_THREAD_CALLS_BYTES];
+
+void *dovrel_thread_calls(void) { return thread_calls; }
+
 /* An export's boundary. The inner filter runs first, while the system
    looks for a handler: the exception's context is what the host's handler
    resumes with once the stack is unwound, so it gets the caller's

@@ -24,6 +24,10 @@ typedef struct dovrel_float_settings {
     uint16_t x87_status;
 } dovrel_float_settings;
 
+/* Zero-filled storage of this thread for the calls under way on it. */
+#define DOVREL_THREAD_CALLS_BYTES 64
+void *dovrel_thread_calls(void);
+
 /* Runs body(context); when an exception ends it, puts `caller`'s settings
    (unless null) into the exception's context, which the host's handler
    resumes with, and calls unwound(entry) while the stack unwinds. */
