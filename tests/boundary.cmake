@@ -2,7 +2,11 @@
 # (natively) through the exports, and the caller's floating-point settings.
 dovrel_add_test(boundary_tests boundary_test.cpp catalogue_support.cpp)
 add_dependencies(boundary_tests conversion_probe)
-dovrel_add_seh_object(boundary_tests boundary_exception_record.c)
+if(WIN32)
+  # The module's own structured exception frames, to catch with.
+  dovrel_add_seh_object(boundary_tests ../src/platform/win32/seh_frames.c)
+  target_include_directories(boundary_tests PRIVATE ${PROJECT_SOURCE_DIR}/src)
+endif()
 
 # The suites of the value check, the E-series and the solver step once
 # more under a VCL host's floating-point settings (invalid operation,

@@ -31,7 +31,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "boundary_exception_record.h"
+#include "platform/win32/seh_frames.h"
 #else
 #include <malloc.h>
 #endif
@@ -115,19 +115,9 @@ void expect_normal_step()
     EXPECT_DOUBLE_EQ(host.currents[0], 0.01);
 }
 
-// Whether another thread stays out of the module for a while: true when a
-// locked call on it does not finish within 300 ms.
-bool lock_is_held_elsewhere()
-{
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([done] {
-        char16_t buffer[8];
-        GetCompo(buffer, 4, 9, 0);
-        done->set_value();
-    }).detach();
-    return finished.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout;
-}
+// Whether another thread stays out of the module for a while: a locked
+// call on it does not finish within 300 ms.
+bool lock_is_held_elsewhere() { return !lock_is_free(std::chrono::milliseconds(300)); }
 
 dovrel_component variable_capacitor(std::u16string_view position)
 {
@@ -150,11 +140,13 @@ constexpr uint32_t float_invalid_operation = 0xC0000090u;
 constexpr uint32_t host_code = 0xE0D0B0A1u;
 constexpr uintptr_t host_parameters[2] = {0x1234, 0x5678};
 
-std::optional<dovrel_test_exception> exception_of(const std::function<void()> &call)
+// The record of the structured exception that ends `call`, caught in the
+// same kind of frame as the module's calls into the conversion library.
+std::optional<dovrel_foreign_exception> exception_of(const std::function<void()> &call)
 {
-    dovrel_test_exception caught{};
+    dovrel_foreign_exception caught{};
     auto trampoline = [](void *context) { (*static_cast<const std::function<void()> *>(context))(); };
-    if (dovrel_test_exception_of(trampoline, const_cast<std::function<void()> *>(&call), &caught))
+    if (dovrel_seh_call(trampoline, const_cast<std::function<void()> *>(&call), &caught))
         return caught;
     return std::nullopt;
 }
@@ -263,7 +255,7 @@ TEST_P(ForeignException, LeavesTheModuleAsItFoundIt)
     auto run = [&] {
         Page page;
         StepHost host;
-        std::optional<dovrel_test_exception> caught;
+        std::optional<dovrel_foreign_exception> caught;
         {
             std::optional<VclFloatSettings> vcl;
             if (c.vcl_settings) vcl.emplace();
@@ -320,7 +312,7 @@ TEST_F(Boundary, ExceptionInsideACallbackLeavesTheOuterCallItsLock)
 {
     Page page;
     page.protect(PAGE_NOACCESS);
-    std::optional<dovrel_test_exception> inner;
+    std::optional<dovrel_foreign_exception> inner;
     bool held_after_inner = false;
     window.on_message([&](uint32_t message) {
         if (message != DOVREL_WM_ERROR_TEXT) return;

@@ -15,40 +15,13 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include "support/host_fixture.h"
 #include "support/host_float_settings.h"
+#include "support/random_double.h"
 
 namespace {
 
 using namespace dovrel::test;
-
-struct Exports {
-    dovrel_str_vix_to_float_fn to_float = nullptr;
-    dovrel_str_to_str_vix_fn normalise = nullptr;
-};
-
-Exports find_exports()
-{
-    Exports e;
-    dovrel_module module = unitconv_module();
-    if (module == nullptr) return e;
-#ifdef _WIN32
-    const auto find = [&](const char *name) {
-        return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(module), name));
-    };
-#else
-    const auto find = [&](const char *name) { return dlsym(module, name); };
-#endif
-    e.to_float = reinterpret_cast<dovrel_str_vix_to_float_fn>(find("StrVixToFloat"));
-    e.normalise = reinterpret_cast<dovrel_str_to_str_vix_fn>(find("StrToStrVix"));
-    return e;
-}
 
 // Everything of the floating-point state that a caller can observe: the
 // control words and the sticky flags of both units.
@@ -94,7 +67,6 @@ class UnitconvFloatSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        exports_ = find_exports();
         ASSERT_NE(exports_.to_float, nullptr);
         ASSERT_NE(exports_.normalise, nullptr);
     }
@@ -134,7 +106,7 @@ protected:
         return {bits, refused != 0 ? u"refused" : std::u16string(buffer.c_str())};
     }
 
-    Exports exports_;
+    const UnitconvExports &exports_ = unitconv_exports();
 };
 
 // The worked examples of the library's tests, the texts that the module
@@ -165,17 +137,8 @@ TEST_F(UnitconvFloatSettings, WorkedExamplesAreTheSameUnderEverySetting)
 TEST_F(UnitconvFloatSettings, RandomDoublesRoundTripUnderEverySetting)
 {
     std::mt19937_64 random(20261224);
-    char digits[64];
     for (int round = 0; round < 2000; ++round) {
-        double value;
-        do {
-            const uint64_t pattern = random();
-            std::memcpy(&value, &pattern, sizeof value);
-        } while (!std::isfinite(value));
-        // Shortest digits, written exactly (to_chars uses no floating point
-        // arithmetic that a mode could change).
-        const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        const std::u16string text(static_cast<const char *>(digits), end);
+        const auto [value, text] = random_finite_double(random);
         uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
         for (const Settings &settings : all_settings) {

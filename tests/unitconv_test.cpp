@@ -17,10 +17,10 @@
 #include <windows.h>
 #else
 #include <clocale>
-#include <dlfcn.h>
 #endif
 
 #include "support/host_fixture.h"
+#include "support/random_double.h"
 
 namespace {
 
@@ -33,30 +33,7 @@ constexpr int random_rounds = 20000; // Wine is slower
 constexpr int random_rounds = 100000;
 #endif
 
-struct Exports {
-    dovrel_str_vix_to_float_fn to_float = nullptr;
-    dovrel_str_to_str_vix_fn normalise = nullptr;
-};
-
-const Exports &exports()
-{
-    static const Exports found = [] {
-        Exports e;
-        dovrel_module module = dovrel::test::unitconv_module();
-        if (module == nullptr) return e;
-#ifdef _WIN32
-        const auto find = [&](const char *name) {
-            return reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(module), name));
-        };
-#else
-        const auto find = [&](const char *name) { return dlsym(module, name); };
-#endif
-        e.to_float = reinterpret_cast<dovrel_str_vix_to_float_fn>(find("StrVixToFloat"));
-        e.normalise = reinterpret_cast<dovrel_str_to_str_vix_fn>(find("StrToStrVix"));
-        return e;
-    }();
-    return found;
-}
+const dovrel::test::UnitconvExports &exports() { return dovrel::test::unitconv_exports(); }
 
 uint64_t bits(double value)
 {
@@ -372,16 +349,9 @@ std::u16string widen(std::string_view ascii) { return std::u16string(ascii.begin
 TEST_F(Unitconv, ShortestTextsOfRandomDoublesRoundTrip)
 {
     std::mt19937_64 random(20240611);
-    char text[64];
     for (int round = 0; round < random_rounds; ++round) {
-        // Every bit pattern of a finite double, subnormals included.
-        double value;
-        do {
-            const uint64_t pattern = random();
-            std::memcpy(&value, &pattern, sizeof value);
-        } while (!std::isfinite(value));
-        const char *end = std::to_chars(text, text + sizeof text, value).ptr;
-        expect_round_trip(widen({text, static_cast<size_t>(end - text)}), value);
+        const auto [value, text] = dovrel::test::random_finite_double(random);
+        expect_round_trip(text, value);
         if (HasFatalFailure()) return;
     }
 }

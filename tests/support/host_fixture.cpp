@@ -191,6 +191,26 @@ dovrel_module unitconv_module()
     return module;
 }
 
+const UnitconvExports &unitconv_exports()
+{
+    static const UnitconvExports found = [] {
+        UnitconvExports e;
+        dovrel_module module = unitconv_module();
+        if (module == nullptr) return e;
+#ifdef _WIN32
+        const auto find = [&](const char *name) {
+            return reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(module), name));
+        };
+#else
+        const auto find = [&](const char *name) { return dlsym(module, name); };
+#endif
+        e.to_float = reinterpret_cast<dovrel_str_vix_to_float_fn>(find("StrVixToFloat"));
+        e.normalise = reinterpret_cast<dovrel_str_to_str_vix_fn>(find("StrToStrVix"));
+        return e;
+    }();
+    return found;
+}
+
 void register_host(const ErrorWindow &window, uint16_t language, bool with_unitconv)
 {
     ModuleTable table;
@@ -221,7 +241,7 @@ std::optional<uint32_t> failure_of(const std::function<void()> &call)
 #endif
 }
 
-bool lock_is_free()
+bool lock_is_free(std::chrono::milliseconds wait)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
@@ -230,7 +250,7 @@ bool lock_is_free()
         GetCompo(buffer, 4, 9, 0);
         done->set_value();
     }).detach();
-    return finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    return finished.wait_for(wait) == std::future_status::ready;
 }
 
 // ------------------------------------------------------------------ text

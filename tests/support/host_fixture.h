@@ -3,6 +3,7 @@
 // capture of range and overflow failures.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -115,6 +116,13 @@ private:
 // The value-conversion library beside the test program, loaded once.
 dovrel_module unitconv_module();
 
+// Its two functions (null where it lacks one, or is missing).
+struct UnitconvExports {
+    dovrel_str_vix_to_float_fn to_float = nullptr;
+    dovrel_str_to_str_vix_fn normalise = nullptr;
+};
+const UnitconvExports &unitconv_exports();
+
 // Registers the module with `window` and a table holding unitconv (or no
 // table when with_unitconv is false; the library handle is then left as an
 // earlier registration found it).
@@ -127,8 +135,9 @@ void register_host(const ErrorWindow &window, uint16_t language = 9, bool with_u
 std::optional<uint32_t> failure_of(const std::function<void()> &call);
 
 // True when another thread can take the module-wide lock right now (it
-// makes a locked call with language 9 and waits up to five seconds).
-bool lock_is_free();
+// makes a locked call with language 9 and waits up to `wait`, five seconds
+// unless said otherwise).
+bool lock_is_free(std::chrono::milliseconds wait = std::chrono::seconds(5));
 
 // The offsets at which two records differ, for a readable failure.
 template <class Record>

@@ -40,23 +40,32 @@ void LibraryFailure::raise_again() const
     __builtin_unreachable();
 }
 
+namespace {
+
+// Runs `call` inside a structured exception frame; an exception that ends
+// it goes on as a LibraryFailure.
+template <class Call>
+void call_library(Call &&call)
+{
+    LibraryFailure failure;
+    if (dovrel_seh_call([](void *context) { (*static_cast<Call *>(context))(); }, &call,
+                        &failure.exception) != 0)
+        throw failure;
+}
+
+} // namespace
+
 double call_str_vix_to_float(dovrel_str_vix_to_float_fn function, const char16_t *text)
 {
     double result = 0;
-    LibraryFailure failure{};
-    if (dovrel_seh_str_vix_to_float(function, reinterpret_cast<const uint16_t *>(text), &result,
-                                    &failure.exception) != 0)
-        throw failure;
+    call_library([&] { result = function(text); });
     return result;
 }
 
 uint8_t call_str_to_str_vix(dovrel_str_to_str_vix_fn function, char16_t *text, int32_t max_length)
 {
     uint8_t result = 0;
-    LibraryFailure failure{};
-    if (dovrel_seh_str_to_str_vix(function, reinterpret_cast<uint16_t *>(text), max_length, &result,
-                                  &failure.exception) != 0)
-        throw failure;
+    call_library([&] { result = function(text, max_length); });
     return result;
 }
 

@@ -61,7 +61,7 @@ void dovrel_boundary_frame(void (*body)(void *), void *context, void (*unwound)(
 }
 
 /* The filter copies the exception's record; the call's frames are then
-   left, and the caller goes on as after any failure of its own. */
+   left, and the caller goes on as after a failure of its own. */
 static int copy_record(const EXCEPTION_POINTERS *pointers, dovrel_foreign_exception *copy)
 {
     const EXCEPTION_RECORD *record = pointers->ExceptionRecord;
@@ -74,23 +74,10 @@ static int copy_record(const EXCEPTION_POINTERS *pointers, dovrel_foreign_except
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-int dovrel_seh_str_vix_to_float(dovrel_str_vix_to_float_fn function, const uint16_t *text,
-                                double *result, dovrel_foreign_exception *exception)
+int dovrel_seh_call(void (*call)(void *), void *context, dovrel_foreign_exception *exception)
 {
     __try {
-        *result = function((const dovrel_char *)text);
-        return 0;
-    } __except (copy_record((GetExceptionInformation()), exception)) {
-        return 1;
-    }
-}
-
-int dovrel_seh_str_to_str_vix(dovrel_str_to_str_vix_fn function, uint16_t *text,
-                              int32_t max_length, uint8_t *result,
-                              dovrel_foreign_exception *exception)
-{
-    __try {
-        *result = function((dovrel_char *)text, max_length);
+        call(context);
         return 0;
     } __except (copy_record((GetExceptionInformation()), exception)) {
         return 1;

@@ -34,13 +34,9 @@ void *dovrel_thread_calls(void);
 void dovrel_boundary_frame(void (*body)(void *), void *context, void (*unwound)(void *),
                            void *entry, const dovrel_float_settings *caller);
 
-/* Calls into the conversion library. Each returns 0 when the call
-   returned, or 1 with the exception that ended it. */
-int dovrel_seh_str_vix_to_float(dovrel_str_vix_to_float_fn function, const uint16_t *text,
-                                double *result, dovrel_foreign_exception *exception);
-int dovrel_seh_str_to_str_vix(dovrel_str_to_str_vix_fn function, uint16_t *text,
-                              int32_t max_length, uint8_t *result,
-                              dovrel_foreign_exception *exception);
+/* Runs call(context): 0 when it returned, or 1 with the exception that
+   ended it (the calls into the conversion library). */
+int dovrel_seh_call(void (*call)(void *), void *context, dovrel_foreign_exception *exception);
 
 #ifdef __cplusplus
 }
