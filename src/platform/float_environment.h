@@ -42,18 +42,21 @@ public:
         return saved;
     }
 
-    // Round to nearest with every exception masked and no flag set.
+    // Round to nearest with every exception masked. The x87 flags are left
+    // as they are (clearing them costs more than all the rest): masked,
+    // they cannot trap, and restore() puts back the caller's.
     static void set_defaults() noexcept
     {
         const uint32_t mxcsr = default_mxcsr;
         const uint16_t control = default_x87_control;
         __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
-        __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(control));
+        __asm__ volatile("fldcw %0" : : "m"(control));
     }
 
     // Puts this environment back. Flags raised since it was saved are
     // dropped: an x87 flag left set under a control word that unmasks it
-    // would trap at the host's next x87 instruction.
+    // would trap at the host's next x87 instruction. The SSE ones go with
+    // the saved control/status word.
     void restore() const noexcept
     {
         __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr_));
