@@ -88,10 +88,9 @@ void run_at_boundary(FloatSettings settings, Body &body)
     entry.float_saved = settings == FloatSettings::defaults;
     dovrel_float_settings caller{};
     if (entry.float_saved) {
-        entry.float_environment = FloatEnvironment::current();
-        caller = {entry.float_environment.mxcsr(), entry.float_environment.x87_control(),
-                  entry.float_environment.x87_status()};
-        FloatEnvironment::set_defaults();
+        const FloatEnvironment &saved = entry.float_environment = FloatEnvironment::current();
+        caller = {saved.mxcsr(), saved.x87_control(), saved.x87_status(), saved.x87_switched()};
+        saved.switch_to_defaults();
     }
     dovrel_boundary_frame([](void *context) { (*static_cast<Body *>(context))(); }, &body,
                           dovrel_boundary_unwound, &entry, entry.float_saved ? &caller : nullptr);

@@ -30,17 +30,21 @@ static int give_back_float_settings(EXCEPTION_POINTERS *pointers,
            when it starts; the exception's context keeps those of the
            moment it was raised. */
         CONTEXT *context = pointers->ContextRecord;
-        unsigned short environment[14];
         unsigned int mxcsr = caller->mxcsr;
-        __asm__ volatile("fnstenv %0" : "=m"(environment));
-        environment[0] = caller->x87_control;
-        environment[2] = (unsigned short)((environment[2] & ~0x3Fu) | (caller->x87_status & 0x3Fu));
-        __asm__ volatile("fldenv %0" : : "m"(environment));
         __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
         context->MxCsr = caller->mxcsr;
         context->FltSave.MxCsr = caller->mxcsr;
-        context->FltSave.ControlWord = caller->x87_control;
-        context->FltSave.StatusWord = caller->x87_status;
+        if (caller->x87_switched) {
+            unsigned short environment[14];
+            __asm__ volatile("fnstenv %0" : "=m"(environment));
+            environment[0] = caller->x87_control;
+            environment[2] =
+                (unsigned short)((environment[2] & ~0x3Fu) | (caller->x87_status & 0x3Fu));
+            __asm__ volatile("fldenv %0" : : "m"(environment));
+            context->FltSave.ControlWord = caller->x87_control;
+            context->FltSave.StatusWord = (WORD)((context->FltSave.StatusWord & ~0x3Fu) |
+                                                 (caller->x87_status & 0x3Fu));
+        }
     }
     return EXCEPTION_CONTINUE_SEARCH;
 }

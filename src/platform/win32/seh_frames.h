@@ -22,6 +22,7 @@ typedef struct dovrel_float_settings {
     uint32_t mxcsr;
     uint16_t x87_control;
     uint16_t x87_status;
+    int x87_switched; /* 0: the x87 unit was left as the caller had it */
 } dovrel_float_settings;
 
 /* Zero-filled storage of this thread for the calls under way on it. */
