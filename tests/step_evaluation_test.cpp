@@ -13,6 +13,7 @@
 #include "simulation_support.h"
 #include "support/host_fixture.h"
 #include "support/step_call.h"
+#include "support/host_float_settings.h"
 
 namespace {
 
@@ -290,6 +291,9 @@ TEST_F(Step, CheckingModeAppendsTheDestructionTexts)
     };
     for (const DestructionCase &c : cases) {
         SCOPED_TRACE(c.voltage);
+        // The step follows the caller's settings: under a VCL host's, a
+        // comparison with a NaN raises.
+        if ((std::isnan(c.voltage) || std::isnan(c.limit)) && vcl_float_settings_run()) continue;
         messages[0] = u'\0';
         status = untouched_status;
         element().ElemValues[1] = c.limit;

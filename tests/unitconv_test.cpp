@@ -17,10 +17,10 @@
 #include <windows.h>
 #else
 #include <clocale>
-#include <dlfcn.h>
 #endif
 
 #include "support/host_fixture.h"
+#include "support/random_double.h"
 
 namespace {
 
@@ -33,30 +33,7 @@ constexpr int random_rounds = 20000; // Wine is slower
 constexpr int random_rounds = 100000;
 #endif
 
-struct Exports {
-    dovrel_str_vix_to_float_fn to_float = nullptr;
-    dovrel_str_to_str_vix_fn normalise = nullptr;
-};
-
-const Exports &exports()
-{
-    static const Exports found = [] {
-        Exports e;
-        dovrel_module module = dovrel::test::unitconv_module();
-        if (module == nullptr) return e;
-#ifdef _WIN32
-        const auto find = [&](const char *name) {
-            return reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(module), name));
-        };
-#else
-        const auto find = [&](const char *name) { return dlsym(module, name); };
-#endif
-        e.to_float = reinterpret_cast<dovrel_str_vix_to_float_fn>(find("StrVixToFloat"));
-        e.normalise = reinterpret_cast<dovrel_str_to_str_vix_fn>(find("StrToStrVix"));
-        return e;
-    }();
-    return found;
-}
+const hostkit::ConversionExports &exports() { return dovrel::test::unitconv_exports(); }
 
 uint64_t bits(double value)
 {
@@ -68,7 +45,7 @@ uint64_t bits(double value)
 double to_float(std::u16string_view text)
 {
     const std::u16string terminated(text);
-    return exports().to_float(terminated.c_str());
+    return exports().StrVixToFloat(terminated.c_str());
 }
 
 // The text after StrToStrVix, or nothing when it refused (the text must
@@ -77,7 +54,7 @@ std::optional<std::u16string> normalise(std::u16string_view text, int32_t max_le
 {
     std::u16string buffer(text);
     buffer.resize(std::max<size_t>(buffer.size(), 64) + 1, u'\0');
-    if (exports().normalise(buffer.data(), max_length) != 0) {
+    if (exports().StrToStrVix(buffer.data(), max_length) != 0) {
         EXPECT_EQ(utf8(buffer.c_str()), utf8(text)) << "refused text was changed";
         return std::nullopt;
     }
@@ -145,8 +122,8 @@ class Unitconv : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(exports().to_float, nullptr);
-        ASSERT_NE(exports().normalise, nullptr);
+        ASSERT_NE(exports().StrVixToFloat, nullptr);
+        ASSERT_NE(exports().StrToStrVix, nullptr);
         ASSERT_TRUE(point_.active()) << "cannot select '.' as the decimal separator";
     }
 
@@ -319,7 +296,7 @@ TEST_F(Unitconv, NormalisedTextFitsMaxLengthOrIsLeftAlone)
         buffer.push_back(u'\0');
         buffer.resize(64, guard);
         const std::u16string before = buffer;
-        const uint8_t result = exports().normalise(buffer.data(), c.max_length);
+        const uint8_t result = exports().StrToStrVix(buffer.data(), c.max_length);
         if (c.expected.empty()) {
             EXPECT_NE(result, 0) << utf8(c.text) << " in " << c.max_length;
             EXPECT_EQ(buffer, before) << utf8(c.text) << " in " << c.max_length;
@@ -372,16 +349,9 @@ std::u16string widen(std::string_view ascii) { return std::u16string(ascii.begin
 TEST_F(Unitconv, ShortestTextsOfRandomDoublesRoundTrip)
 {
     std::mt19937_64 random(20240611);
-    char text[64];
     for (int round = 0; round < random_rounds; ++round) {
-        // Every bit pattern of a finite double, subnormals included.
-        double value;
-        do {
-            const uint64_t pattern = random();
-            std::memcpy(&value, &pattern, sizeof value);
-        } while (!std::isfinite(value));
-        const char *end = std::to_chars(text, text + sizeof text, value).ptr;
-        expect_round_trip(widen({text, static_cast<size_t>(end - text)}), value);
+        const auto [value, text] = dovrel::test::random_finite_double(random);
+        expect_round_trip(text, value);
         if (HasFatalFailure()) return;
     }
 }

@@ -103,6 +103,8 @@ unsigned rounded_mantissa(const DecimalForm &form, size_t integer_digits) noexce
 
 std::optional<PreferredValue> round_to_series(double v, const Series &series) noexcept
 {
+    // Finite first: an ordered comparison with a NaN would raise an
+    // invalid operation where the caller has it unmasked.
     if (!std::isfinite(v) || !(v > 0)) return std::nullopt;
     // v = m x 10^e with m of the series' digits (10 to 100 or 100 to 1000).
     const DecimalForm form = shortest_decimal(v);

@@ -13,7 +13,7 @@ StrVixToFloat::StrVixToFloat() noexcept
 
 double StrVixToFloat::operator()(const char16_t *text) const
 {
-    return function_(text);
+    return platform::call_str_vix_to_float(function_, text);
 }
 
 StrToStrVix::StrToStrVix() noexcept
@@ -24,7 +24,7 @@ StrToStrVix::StrToStrVix() noexcept
 
 bool StrToStrVix::operator()(char16_t *text, int32_t max_length) const
 {
-    return function_(text, max_length) == 0;
+    return platform::call_str_to_str_vix(function_, text, max_length) == 0;
 }
 
 } // namespace dovrel::conversion

@@ -25,6 +25,12 @@ auto guarded(FloatSettings settings, Body &&body) -> decltype(body())
 {
     using Result = decltype(body());
     uint32_t code = 0;
+#ifdef _WIN32
+    // Filled only when the library failed: left uninitialised, it costs
+    // nothing on the normal path.
+    bool library_failed = false;
+    platform::LibraryFailure library_failure;
+#endif
     [[maybe_unused]] std::conditional_t<std::is_void_v<Result>, char, Result> result{};
     auto attempt = [&] {
         try {
@@ -36,9 +42,17 @@ auto guarded(FloatSettings settings, Body &&body) -> decltype(body())
             code = failure.code();
         } catch (const std::bad_alloc &) {
             code = DOVREL_FAILURE_NO_MEMORY;
+#ifdef _WIN32
+        } catch (const platform::LibraryFailure &failure) {
+            library_failed = true;
+            library_failure = failure;
+#endif
         }
     };
     platform::run_at_boundary(settings, attempt);
+#ifdef _WIN32
+    if (library_failed) library_failure.raise_again();
+#endif
     // Outside every catch block and with every destructor of the body run:
     // a posix host's failure handler may leave from here with longjmp.
     if (code != 0) {

@@ -2,25 +2,31 @@
 // the other): runs the export's body so that whatever leaves it abnormally
 // leaves the module as the call found it: the module-wide lock at the
 // depth it had at the call's entry, the call's temporaries freed, the
-// caller's floating-point environment back, and the exception itself
+// caller's floating-point settings back, and the exception itself
 // unchanged.
 //
 // Natively every such exception is a C++ exception, and the destructors
-// of the body's frames do all of it. On Windows a structured exception
-// (an access violation, a floating-point trap, one raised by the host's
-// window procedure or inside the conversion library) passes through the
-// module's GCC-built frames without running their destructors, so the
-// boundary keeps what it needs to do their work: the lock's depth at entry
-// and the temporaries allocated since (platform/win32/temporaries.cpp).
-// A clang-built frame (platform/win32/boundary_frame.c) runs that cleanup
-// while the host's handler unwinds the stack, and only then; the exception
-// reaches the host as it was raised. A host that continues execution
-// instead finds the call as it left it.
+// of the body's frames do all of it. On Windows a structured exception (an
+// access violation, a floating-point trap, one raised by the host's window
+// procedure) passes through the module's GCC-built frames without running
+// their destructors, so the boundary keeps what it needs to do their work:
+// the lock's depth at entry and the temporaries allocated since
+// (platform/win32/temporaries.cpp). A clang-built frame
+// (platform/win32/seh_frames.c) gives the caller's floating-point settings
+// to the host's handler and runs the cleanup while that handler unwinds
+// the stack, and only then; the exception reaches the host as it was
+// raised. A host that continues execution instead finds the call as it
+// left it, except that it goes on under the caller's floating-point
+// settings. One raised inside the conversion library is carried through
+// the module as a C++ exception instead (LibraryFailure below).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/float_environment.h"
+#ifdef _WIN32
+#include "platform/win32/seh_frames.h"
+#endif
 
 namespace dovrel::platform {
 
@@ -29,9 +35,6 @@ enum class FloatSettings {
     defaults, // the platform's defaults, the caller's given back afterwards
     callers,  // the caller's, as the host left it
 };
-
-// What the boundary remembers of the call's entry.
-struct BoundaryEntry;
 
 #ifdef _WIN32
 
@@ -43,20 +46,20 @@ struct alignas(16) TemporaryBlock {
     uint64_t number;       // 1, 2, ... in the order of allocation
 };
 
-// The exports under way on one thread since the host called the first of
-// them (internal calls, such as PrintCompo's, included) and their
-// temporaries; it lives in the first one's boundary.
+// The exports under way on one thread and their temporaries. All zero is
+// a thread on which none is.
 struct ThreadCalls {
-    TemporaryBlock newest{}; // `older` is the newest block
-    uint64_t count = 0;      // blocks linked so far
+    TemporaryBlock newest;  // `older` is the newest block
+    uint64_t count;         // blocks linked so far
+    uint32_t nesting;       // exports under way since the host last called
 };
 
+// What the boundary remembers of the call's entry.
 struct BoundaryEntry {
-    ThreadCalls *enclosing; // the calls of this thread already under way, or null
-    ThreadCalls *calls;     // the calls that this one belongs to
-    ThreadCalls own;        // used when there are none
-    uint64_t temporaries;   // the temporaries' count at entry
-    long lock_depth;        // this thread's depth of the module-wide lock at entry
+    ThreadCalls *calls;
+    uint64_t temporaries; // the blocks linked before the call
+    uint32_t nesting;     // the exports under way around it
+    long lock_depth;      // this thread's depth of the module-wide lock
     bool float_saved;
     FloatEnvironment float_environment;
 };
@@ -66,8 +69,16 @@ void leave_boundary(const BoundaryEntry &entry) noexcept;
 // The cleanup of a call that an exception ends: called by the boundary's
 // frame while the stack unwinds.
 extern "C" void dovrel_boundary_unwound(void *entry) noexcept;
-extern "C" void dovrel_boundary_frame(void (*body)(void *), void *context,
-                                      void (*unwound)(void *), void *entry);
+
+// A structured exception raised inside the conversion library. The calls
+// into the library turn it into this C++ exception, so that the module's
+// frames clean up on its way out and a block that must survive any failure
+// of the library (CtlValCompo's series check) can catch it; the boundary
+// raises it again, unchanged.
+struct LibraryFailure {
+    dovrel_foreign_exception exception;
+    [[noreturn]] void raise_again() const;
+};
 
 template <class Body>
 void run_at_boundary(FloatSettings settings, Body &body)
@@ -75,12 +86,14 @@ void run_at_boundary(FloatSettings settings, Body &body)
     BoundaryEntry entry;
     enter_boundary(entry);
     entry.float_saved = settings == FloatSettings::defaults;
+    dovrel_float_settings caller{};
     if (entry.float_saved) {
-        entry.float_environment = FloatEnvironment::current();
-        FloatEnvironment::set_defaults();
+        const FloatEnvironment &saved = entry.float_environment = FloatEnvironment::current();
+        caller = {saved.mxcsr(), saved.x87_control(), saved.x87_status(), saved.x87_switched()};
+        saved.switch_to_defaults();
     }
     dovrel_boundary_frame([](void *context) { (*static_cast<Body *>(context))(); }, &body,
-                          dovrel_boundary_unwound, &entry);
+                          dovrel_boundary_unwound, &entry, entry.float_saved ? &caller : nullptr);
     if (entry.float_saved) entry.float_environment.restore();
     leave_boundary(entry);
 }

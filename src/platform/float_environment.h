@@ -27,36 +27,47 @@ inline constexpr uint16_t default_x87_control = 0x027F;
 inline constexpr uint16_t default_x87_control = 0x037F;
 #endif
 
-// The six exception flags of the x87 status word.
+// The six exception flags of the x87 status word and of the SSE
+// control/status word.
 inline constexpr uint16_t x87_flags = 0x003F;
+inline constexpr uint32_t sse_flags = 0x003F;
 
 class FloatEnvironment {
 public:
-    // The calling thread's environment now.
+    // The calling thread's environment now. Where it is the default one
+    // already (the common case) the x87 status word is not read: the
+    // switch then leaves the x87 unit alone.
     static FloatEnvironment current() noexcept
     {
         FloatEnvironment saved;
         __asm__ volatile("stmxcsr %0" : "=m"(saved.mxcsr_));
         __asm__ volatile("fnstcw %0" : "=m"(saved.x87_control_));
-        __asm__ volatile("fnstsw %0" : "=am"(saved.x87_status_));
+        saved.defaults_ = (saved.mxcsr_ & ~sse_flags) == default_mxcsr &&
+                          saved.x87_control_ == default_x87_control;
+        if (!saved.defaults_) __asm__ volatile("fnstsw %0" : "=am"(saved.x87_status_));
         return saved;
     }
 
-    // Round to nearest with every exception masked and no flag set.
-    static void set_defaults() noexcept
+    // Round to nearest with every exception masked, unless it is so
+    // already. The x87 flags are left as they are: masked, they cannot
+    // trap, and restore() puts back the caller's.
+    void switch_to_defaults() const noexcept
     {
+        if (defaults_) return;
         const uint32_t mxcsr = default_mxcsr;
         const uint16_t control = default_x87_control;
         __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
-        __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(control));
+        __asm__ volatile("fldcw %0" : : "m"(control));
     }
 
-    // Puts this environment back. Flags raised since it was saved are
-    // dropped: an x87 flag left set under a control word that unmasks it
-    // would trap at the host's next x87 instruction.
+    // Puts this environment back, the SSE flags as they were. Where the
+    // x87 unit was switched, its flags too: one raised since, left set
+    // under a control word that unmasks it, would trap at the host's next
+    // x87 instruction.
     void restore() const noexcept
     {
         __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr_));
+        if (defaults_) return;
         uint16_t status = 0;
         __asm__ volatile("fnstsw %0" : "=am"(status));
         if (((status ^ x87_status_) & x87_flags) == 0) {
@@ -73,10 +84,17 @@ public:
         __asm__ volatile("fldenv %0" : : "m"(environment));
     }
 
+    uint32_t mxcsr() const noexcept { return mxcsr_; }
+    uint16_t x87_control() const noexcept { return x87_control_; }
+    // The x87 flags, known only where the x87 unit is switched.
+    bool x87_switched() const noexcept { return !defaults_; }
+    uint16_t x87_status() const noexcept { return x87_status_; }
+
 private:
     uint32_t mxcsr_ = 0;
     uint16_t x87_control_ = 0;
     uint16_t x87_status_ = 0;
+    bool defaults_ = false;
 };
 
 #else
@@ -89,7 +107,7 @@ public:
         std::fegetenv(&saved.environment_);
         return saved;
     }
-    static void set_defaults() noexcept { std::fesetenv(FE_DFL_ENV); }
+    void switch_to_defaults() const noexcept { std::fesetenv(FE_DFL_ENV); }
     void restore() const noexcept { std::fesetenv(&environment_); }
 
 private:
@@ -104,7 +122,7 @@ class DefaultFloatEnvironment {
 public:
     DefaultFloatEnvironment() noexcept : saved_(FloatEnvironment::current())
     {
-        FloatEnvironment::set_defaults();
+        saved_.switch_to_defaults();
     }
     ~DefaultFloatEnvironment() { saved_.restore(); }
     DefaultFloatEnvironment(const DefaultFloatEnvironment &) = delete;

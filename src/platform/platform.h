@@ -38,6 +38,14 @@ void *find_function(dovrel_module module, const char *name) noexcept;
 // read at each call so that a change takes effect.
 char16_t decimal_separator() noexcept;
 
+// Calls into the value-conversion library. On Windows a structured
+// exception raised inside it comes back as a platform::LibraryFailure
+// (platform/boundary.h); elsewhere the library's failure is a C++
+// exception already.
+double call_str_vix_to_float(dovrel_str_vix_to_float_fn function, const char16_t *text);
+uint8_t call_str_to_str_vix(dovrel_str_to_str_vix_fn function, char16_t *text,
+                            int32_t max_length);
+
 // Ends the current export abnormally with a range or overflow failure
 // code, as the platform delivers such failures to the host. Called by the
 // export's boundary once the call's cleanup is done.

@@ -13,6 +13,16 @@ const hostkit::Library &unitconv_library()
 
 dovrel_module unitconv_module() { return unitconv_library().handle(); }
 
+const hostkit::ConversionExports &unitconv_exports()
+{
+    static const hostkit::ConversionExports found = [] {
+        hostkit::ConversionExports exports;
+        exports.resolve(unitconv_library());
+        return exports;
+    }();
+    return found;
+}
+
 void register_host(const ErrorWindow &window, uint16_t language, bool with_unitconv)
 {
     ModuleTable table;
@@ -21,7 +31,7 @@ void register_host(const ErrorWindow &window, uint16_t language, bool with_unitc
     PElectro(nullptr, window.handle(), language, table.variable());
 }
 
-bool lock_is_free() { return hostkit::lock_is_free(&GetCompo); }
+bool lock_is_free(std::chrono::milliseconds wait) { return hostkit::lock_is_free(&GetCompo, wait); }
 
 dovrel_component make_component(uint16_t variant, std::vector<std::u16string_view> slots, uint8_t fill)
 {

@@ -4,6 +4,7 @@
 // tests share on top of it, calling the module's exports directly.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "dovrel/dovrel.h"
 #include "hostkit/error_window.h"
+#include "hostkit/exports.h"
 #include "hostkit/failure.h"
 #include "hostkit/host_array.h"
 #include "hostkit/library.h"
@@ -34,14 +36,18 @@ inline std::u16string u16(std::string_view utf8_text) { return hostkit::utf16(ut
 const hostkit::Library &unitconv_library();
 dovrel_module unitconv_module();
 
+// Its two functions (null where it lacks one, or is missing).
+const hostkit::ConversionExports &unitconv_exports();
+
 // Registers the module with `window` and a table holding unitconv (or no
 // table when with_unitconv is false; the library handle is then left as an
 // earlier registration found it).
 void register_host(const ErrorWindow &window, uint16_t language = 9, bool with_unitconv = true);
 
 // True when another thread can take the module-wide lock right now (it
-// makes a locked call with language 9 and waits up to five seconds).
-bool lock_is_free();
+// makes a locked call with language 9 and waits up to `wait`, five seconds
+// unless said otherwise).
+bool lock_is_free(std::chrono::milliseconds wait = std::chrono::seconds(5));
 
 // The offsets at which two records differ, for a readable failure.
 template <class Record>

@@ -1,4 +1,4 @@
-// Window messages and library lookups outside Windows.
+// Window messages, library lookups and library calls outside Windows.
 #include <dlfcn.h>
 
 #include "platform/boundary.h"
@@ -23,6 +23,18 @@ void *find_function(dovrel_module module, const char *name) noexcept
 {
     if (module == nullptr) return nullptr;
     return dlsym(module, name);
+}
+
+// Outside Windows a failure inside the library is a C++ exception, which
+// unwinds through the caller's cleanup by itself.
+double call_str_vix_to_float(dovrel_str_vix_to_float_fn function, const char16_t *text)
+{
+    return function(text);
+}
+
+uint8_t call_str_to_str_vix(dovrel_str_to_str_vix_fn function, char16_t *text, int32_t max_length)
+{
+    return function(text, max_length);
 }
 
 } // namespace dovrel::platform

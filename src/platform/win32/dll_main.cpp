@@ -29,8 +29,10 @@ void lock_leave() noexcept { LeaveCriticalSection(&module_lock); }
 long lock_depth() noexcept
 {
     const volatile CRITICAL_SECTION &lock = module_lock;
-    if (lock.OwningThread != reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(GetCurrentThreadId())))
-        return 0;
+    const HANDLE owner = lock.OwningThread;
+    // Free, the common case at an export's entry: no need to ask who we are.
+    if (owner == nullptr) return 0;
+    if (owner != reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(GetCurrentThreadId()))) return 0;
     return lock.RecursionCount;
 }
 
@@ -48,11 +50,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     case DLL_PROCESS_ATTACH:
         dovrel::platform::instance = instance;
         InitializeCriticalSectionAndSpinCount(&dovrel::platform::module_lock, lock_spin_count);
-        thread_calls_tls = TlsAlloc();
         break;
     case DLL_PROCESS_DETACH:
-        TlsFree(thread_calls_tls);
-        thread_calls_tls = TLS_OUT_OF_INDEXES;
         DeleteCriticalSection(&dovrel::platform::module_lock);
         break;
     default: // DLL_THREAD_ATTACH, DLL_THREAD_DETACH

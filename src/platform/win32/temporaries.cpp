@@ -3,7 +3,7 @@
 // the boundary can free what a structured exception leaves behind: such an
 // exception skips the destructors of the module's frames. A block freed as
 // usual is unlinked first. Blocks handed out outside any export (at load)
-// are linked to nothing.
+// or in the host's callback are linked to nothing.
 //
 // The DLL carries its own C++ run-time, so these definitions serve the
 // module's allocations only, never the host's.
@@ -34,12 +34,13 @@ void *allocate(std::size_t size) noexcept
     if (memory == nullptr) return nullptr;
     auto *block = static_cast<TemporaryBlock *>(memory);
     block->newer = nullptr;
-    if (ThreadCalls *calls = current_calls()) {
-        block->newer = &calls->newest;
-        block->older = calls->newest.older;
+    ThreadCalls &calls = thread_calls();
+    if (calls.nesting > 0) {
+        block->newer = &calls.newest;
+        block->older = calls.newest.older;
         if (block->older != nullptr) block->older->newer = block;
-        calls->newest.older = block;
-        block->number = ++calls->count;
+        calls.newest.older = block;
+        block->number = ++calls.count;
     }
     return block + 1;
 }
@@ -73,9 +74,12 @@ void free_temporaries_since(ThreadCalls &calls, uint64_t count) noexcept
     }
 }
 
-void keep_temporaries(ThreadCalls &calls) noexcept
+void keep_temporaries_since(ThreadCalls &calls, uint64_t count) noexcept
 {
-    while (TemporaryBlock *block = calls.newest.older) unlink(block);
+    while (TemporaryBlock *block = calls.newest.older) {
+        if (block->number <= count) break;
+        unlink(block);
+    }
 }
 
 } // namespace dovrel::platform

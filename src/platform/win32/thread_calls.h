@@ -1,37 +1,28 @@
 // The exports under way on the calling thread (platform/boundary.h), kept
-// in a thread-local slot of the operating system's: null while none is.
+// in its thread-local storage (platform/win32/seh_frames.c).
 #pragma once
 
 #include <windows.h>
 
 #include "platform/boundary.h"
+#include "platform/win32/seh_frames.h"
 
 namespace dovrel::platform {
 
-// Allocated at process attach and freed at detach (dll_main.cpp). Not a
-// guarded local static: under mingw-w64's posix thread model the first
-// guard of each loaded copy of the run-time takes two handles that an
-// unload never gives back.
-inline DWORD thread_calls_tls = TLS_OUT_OF_INDEXES;
+static_assert(sizeof(ThreadCalls) <= DOVREL_THREAD_CALLS_BYTES);
 
-inline DWORD thread_calls_slot() noexcept { return thread_calls_tls; }
-
-inline ThreadCalls *current_calls() noexcept
+inline ThreadCalls &thread_calls() noexcept
 {
-    return static_cast<ThreadCalls *>(TlsGetValue(thread_calls_slot()));
+    return *static_cast<ThreadCalls *>(dovrel_thread_calls());
 }
 
-inline void set_current_calls(ThreadCalls *calls) noexcept
-{
-    TlsSetValue(thread_calls_slot(), calls);
-}
-
-// Frees the temporaries of `calls` numbered above `count`, newest first.
+// Frees the temporaries numbered above `count`, newest first.
 void free_temporaries_since(ThreadCalls &calls, uint64_t count) noexcept;
 
-// Unlinks the blocks that outlive the calls (none, unless the module
-// keeps an allocation made during a call); they are freed as usual later.
-void keep_temporaries(ThreadCalls &calls) noexcept;
+// Unlinks the blocks numbered above `count` that outlive their call (none,
+// unless the module keeps an allocation made during a call); they are
+// freed as usual later.
+void keep_temporaries_since(ThreadCalls &calls, uint64_t count) noexcept;
 
 // The calling thread's depth of the module-wide lock: 0 when it does not
 // hold it.
