@@ -243,6 +243,9 @@ TEST_F(Step, ModesThreeFourAndSixTouchOnlyTheirOneField)
 
 TEST_F(Step, NonFiniteOperandsFollowTheArithmeticWithoutAFailure)
 {
+    // The step follows the caller's settings: under a VCL host's these
+    // operands raise (shown by the boundary tests).
+    if (vcl_float_settings_run()) GTEST_SKIP() << "non-finite operands trap under these settings";
     struct Case {
         const char *name;
         double v, vp, c, h, setting;
