@@ -12,8 +12,8 @@
 #include "dovrel/dovrel.h"
 #include "simulation_support.h"
 #include "support/host_fixture.h"
-#include "support/step_call.h"
 #include "support/host_float_settings.h"
+#include "support/step_call.h"
 
 namespace {
 
@@ -243,6 +243,9 @@ TEST_F(Step, ModesThreeFourAndSixTouchOnlyTheirOneField)
 
 TEST_F(Step, NonFiniteOperandsFollowTheArithmeticWithoutAFailure)
 {
+    // The step follows the caller's settings: under a VCL host's these
+    // operands raise (the boundary tests show that case).
+    if (vcl_float_settings_run()) GTEST_SKIP() << "the caller's settings unmask the exceptions";
     struct Case {
         const char *name;
         double v, vp, c, h, setting;
