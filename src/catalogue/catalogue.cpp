@@ -3,6 +3,7 @@
 
 #include "catalogue/catalogue_text.h"
 #include "dovrel/dovrel.h"
+#include "frame/current_text.h"
 #include "frame/export_guard.h"
 #include "frame/module_lock.h"
 #include "frame/module_state.h"
@@ -16,11 +17,11 @@ extern "C" DOVREL_API void DOVREL_CALL GetCompo(dovrel_char *buffer, int32_t cap
     guarded([&] {
         ModuleLock lock;
         state::set_language(language);
-        const std::u16string_view family = text::lookup(catalogue::catalogue_pieces[0]);
+        const std::u16string_view family = current_text(catalogue::catalogue_pieces[0]);
         text::BoundedText out(buffer, capacity);
         out.append(family);
         for (size_t i = 1; i < catalogue::catalogue_pieces.size(); ++i)
-            out.append(text::lookup(catalogue::catalogue_pieces[i]));
+            out.append(current_text(catalogue::catalogue_pieces[i]));
     });
 }
 
@@ -31,23 +32,23 @@ extern "C" DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t 
     guarded([&] {
         ModuleLock lock;
         state::set_language(language);
-        const std::u16string_view capacitance_name = text::lookup(text::CapacitanceName);
+        const std::u16string_view capacitance_name = current_text(text::CapacitanceName);
         text::BoundedText out(buffer, capacity);
         // The second field of each descriptor is the type letters and the
         // default value; it is never translated.
         out.append(capacitance_name)
             .append(u"ft10µ;")
-            .append(text::lookup(text::CapacitanceUnit))
-            .append(text::lookup(text::MaxVoltageName))
+            .append(current_text(text::CapacitanceUnit))
+            .append(current_text(text::MaxVoltageName))
             .append(u"ft0;")
-            .append(text::lookup(text::MaxVoltageUnit))
-            .append(text::lookup(text::SeriesName))
+            .append(current_text(text::MaxVoltageUnit))
+            .append(current_text(text::SeriesName))
             .append(u"stE24;")
-            .append(text::lookup(text::SeriesUnit));
+            .append(current_text(text::SeriesUnit));
         if (variant == DOVREL_VARIANT_VARIABLE) {
-            out.append(text::lookup(text::PositionName))
+            out.append(current_text(text::PositionName))
                 .append(u"ft50;")
-                .append(text::lookup(text::PositionUnit));
+                .append(current_text(text::PositionUnit));
         }
     });
 }

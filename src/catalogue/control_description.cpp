@@ -12,6 +12,7 @@
 #include "catalogue/rounding.h"
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
+#include "frame/current_text.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
 #include "platform/check_failure.h"
@@ -101,7 +102,7 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component
         records::control::set_min(control, control_min);
         records::control::set_aux(control, 0);
         records::control::set_code(control, control_code);
-        write_unit(control, text::lookup(text::ControlUnit));
+        write_unit(control, current_text(text::ControlUnit));
         records::control::set_flag_a(control, 1);
         records::control::set_flag_b(control, 0);
 

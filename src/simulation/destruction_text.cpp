@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "dovrel/dovrel.h"
+#include "frame/current_text.h"
 #include "platform/platform.h"
 #include "records/records.h"
 #include "text/scientific_format.h"
@@ -28,9 +29,9 @@ std::u16string component_name(const dovrel_component *component)
 std::u16string destruction_text(const dovrel_component *component, uint16_t phrase,
                                 double magnitude)
 {
-    std::u16string text(text::lookup(text::DestroyedLeadIn));
+    std::u16string text(current_text(text::DestroyedLeadIn));
     text += component_name(component);
-    text += text::lookup(phrase);
+    text += current_text(phrase);
     text += text::format_scientific(magnitude, platform::decimal_separator());
     text += u';';
     return text;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "frame/module_state.h"
 #include "platform/platform.h"
 
 namespace dovrel::text {
@@ -12,16 +11,6 @@ bool is_known_language(uint16_t code) noexcept
 {
     static constexpr std::array<uint16_t, 13> known{1, 4, 7, 9, 10, 12, 13, 16, 17, 22, 25, 33, 57};
     return std::find(known.begin(), known.end(), code) != known.end();
-}
-
-std::u16string_view lookup(uint16_t offset) noexcept
-{
-    uint16_t language = state::language();
-    if (!is_known_language(language)) {
-        language = english;
-        state::set_language(language);
-    }
-    return lookup_in(language, offset);
 }
 
 std::u16string_view lookup_in(uint16_t language, uint16_t offset) noexcept

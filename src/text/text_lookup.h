@@ -32,13 +32,9 @@ inline constexpr size_t max_text_length = 1023;
 
 bool is_known_language(uint16_t code) noexcept;
 
-// The text at `offset` in the current language. A language code that is
-// not one of the thirteen is replaced by English for good; an offset
-// without a text gives an empty text.
-std::u16string_view lookup(uint16_t offset) noexcept;
-
-// The same text in `language` (English for a code that is not one of the
-// thirteen), leaving the current language as it is.
+// The text at `offset` in `language` (English for a code that is not one
+// of the thirteen); an offset without a text gives an empty text. The
+// module's current language is frame/current_text.h's.
 std::u16string_view lookup_in(uint16_t language, uint16_t offset) noexcept;
 
 } // namespace dovrel::text
