@@ -74,12 +74,12 @@ int check(Host &host)
                     : "",
                 static_cast<long long>(capacity));
     const std::u16string read = list.substr(0, static_cast<size_t>(capacity));
-    const std::vector<std::u16string> typed = items_of(read);
+    const std::vector<std::u16string> typed = list_items(read);
     if (typed.size() < items_used(variant)) {
         std::printf("  %zu item%s: variant %d uses %zu, so the module leaves the list as it was\n",
                     typed.size(), typed.size() == 1 ? "" : "s", variant, items_used(variant));
     } else {
-        print_item_report(report_items(host, variant, typed, items_of(returned)), "  ");
+        print_item_report(report_items(host, variant, typed, list_items(returned)), "  ");
     }
     if (read.size() < list.size())
         std::printf("  the module reads only the first %lld characters\n",

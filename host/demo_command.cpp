@@ -139,7 +139,7 @@ std::u16string edit_values(Host &host)
         checked = check_value_list(host, polarized, edit.typed);
         std::printf("  typed %s -> %s (%s)\n", padded(utf8(edit.typed), 14).c_str(),
                     padded(utf8(checked), 14).c_str(), edit.why);
-        print_item_report(report_items(host, polarized, items_of(edit.typed), items_of(checked)),
+        print_item_report(report_items(host, polarized, list_items(edit.typed), list_items(checked)),
                           "    ");
     }
     return checked;
@@ -149,7 +149,7 @@ bool build_element(Host &host, hostkit::HostArray<dovrel_component> &components,
                    hostkit::HostArray<dovrel_element> &elements, const std::u16string &values)
 {
     heading(7, "Before the simulation (InitParCompo)");
-    store_items(components[0], items_of(values));
+    store_items(components[0], list_items(values));
     uint16_t element_index = 0, counter = 0;
     const uint8_t built =
         host.module.InitParCompo(0, 0, &element_index, components.variable(), elements.variable(),
@@ -220,7 +220,7 @@ void variable_control(Host &host)
     host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
     const std::u16string values =
         check_value_list(host, variable, join_items(descriptor_defaults(host, variable)));
-    store_items(cap, items_of(values));
+    store_items(cap, list_items(values));
     dovrel_control control{};
     const uint8_t code = host.module.TypeCompoVisual(&cap, &control, 0);
     std::u16string unit;

@@ -103,7 +103,7 @@ std::vector<std::u16string> checked_values(Host &host)
     for (size_t i = 0; i < typed.size(); ++i)
         if (!given[i]->empty()) typed[i] = utf16(*given[i]);
     const std::vector<std::u16string> returned =
-        items_of(check_value_list(host, polarized, join_items(typed)));
+        list_items(check_value_list(host, polarized, join_items(typed)));
     const std::vector<ItemReport> report = report_items(host, polarized, typed, returned);
     if (std::any_of(report.begin(), report.end(),
                     [](const ItemReport &item) { return !item.note.empty(); })) {

@@ -5,16 +5,6 @@
 
 namespace host {
 
-std::vector<std::u16string> items_of(std::u16string_view list)
-{
-    std::vector<std::u16string> items;
-    for (size_t end = list.find(u';'); end != list.npos; end = list.find(u';')) {
-        items.emplace_back(list.substr(0, end));
-        list.remove_prefix(end + 1);
-    }
-    return items;
-}
-
 std::u16string join_items(const std::vector<std::u16string> &items)
 {
     std::u16string list;
@@ -26,7 +16,7 @@ std::vector<Descriptor> descriptors_of(Host &host, int32_t variant)
 {
     char16_t buffer[value_list_capacity + 1] = {};
     host.module.GetValCompo(buffer, value_list_capacity, variant, host.language);
-    const std::vector<std::u16string> fields = items_of(buffer);
+    const std::vector<std::u16string> fields = list_items(buffer);
     std::vector<Descriptor> descriptors;
     for (size_t i = 0; i + 2 < fields.size(); i += 3) {
         const std::u16string &typed = fields[i + 1];
@@ -49,7 +39,7 @@ Catalogue catalogue_of(Host &host)
     char16_t buffer[value_list_capacity + 1] = {};
     host.module.GetCompo(buffer, value_list_capacity, host.language, 0);
     Catalogue catalogue;
-    for (const std::u16string &piece : items_of(buffer)) {
+    for (const std::u16string &piece : list_items(buffer)) {
         if (piece.empty()) continue;
         if (piece[0] == u'P')
             catalogue.family = piece.substr(1);

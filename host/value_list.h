@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host.h"
+#include "hostkit/value_list.h"
 
 namespace host {
 
@@ -35,7 +36,7 @@ Catalogue catalogue_of(Host &host);
 std::u16string join_items(const std::vector<std::u16string> &items);
 
 // The items of a value list: each text before a ";".
-std::vector<std::u16string> items_of(std::u16string_view list);
+using hostkit::list_items;
 
 // The list as CtlValCompo leaves it.
 std::u16string check_value_list(Host &host, int32_t variant, std::u16string_view list);
