@@ -76,8 +76,8 @@ int run_command(const Command &command, const Choice &choice)
 {
     const hostkit::Library module_library(choice.module_path);
     if (!module_library.loaded()) {
-        const std::string reason = platform::load_failure_reason(module_library.error());
-        throw Failure("cannot load the module " + choice.module_path + ": " + reason);
+        throw Failure("cannot load the module " + choice.module_path + ": " +
+                      module_library.error());
     }
     hostkit::ModuleExports module;
     if (const auto missing = module.resolve(module_library); !missing.empty())
@@ -86,7 +86,7 @@ int run_command(const Command &command, const Choice &choice)
 
     const hostkit::Library unitconv(choice.unitconv_path);
     const std::string unitconv_error =
-        unitconv.loaded() ? "" : platform::load_failure_reason(unitconv.error());
+        unitconv.loaded() ? "" : unitconv.error();
     hostkit::ConversionExports conversion;
     if (unitconv.loaded()) {
         if (const auto missing = conversion.resolve(unitconv);

@@ -16,8 +16,4 @@ bool is_terminal(std::FILE *stream);
 // Opens a file by its UTF-8 path; null with errno set on failure.
 std::FILE *open_file(const std::string &path, const char *mode);
 
-// Why a library could not be loaded, in the system's words; called at
-// once after the failed load, with the loader's own description.
-std::string load_failure_reason(const std::string &loader_error);
-
 } // namespace host::platform

@@ -39,23 +39,4 @@ std::FILE *open_file(const std::string &path, const char *mode)
                    reinterpret_cast<const wchar_t *>(wide_mode.c_str()));
 }
 
-std::string load_failure_reason(const std::string &loader_error)
-{
-    // The loader gives the error number only; the thread's last error is
-    // still that of the failed LoadLibraryW.
-    const DWORD code = GetLastError();
-    wchar_t *text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    if (code == 0 || length == 0) return loader_error;
-    std::string message =
-        utf8(std::u16string_view(reinterpret_cast<const char16_t *>(text), length));
-    LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.'))
-        message.pop_back();
-    return message + " (error " + std::to_string(code) + ")";
-}
-
 } // namespace host::platform

@@ -1,23 +1,10 @@
 #include "hostkit/lock_probe.h"
 
 #include <condition_variable>
-#include <future>
 #include <mutex>
 #include <thread>
 
 namespace hostkit {
-
-bool lock_is_free(decltype(&::GetCompo) get_compo, std::chrono::milliseconds timeout)
-{
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([done, get_compo] {
-        dovrel_char buffer[8];
-        get_compo(buffer, 4, 9, 0);
-        done->set_value();
-    }).detach();
-    return finished.wait_for(timeout) == std::future_status::ready;
-}
 
 struct LockProbe::State {
     std::mutex mutex;
@@ -61,6 +48,11 @@ bool LockProbe::free_within(std::chrono::milliseconds timeout)
     }
     const unsigned long wanted = state_->asked;
     return state_->changed.wait_for(lock, timeout, [&] { return state_->answered >= wanted; });
+}
+
+bool lock_is_free(decltype(&::GetCompo) get_compo, std::chrono::milliseconds timeout)
+{
+    return LockProbe(get_compo).free_within(timeout);
 }
 
 } // namespace hostkit

@@ -13,7 +13,7 @@ class Library {
 public:
     Library() = default;
     // Loads the library at `path` (UTF-8); `error()` tells why when it
-    // could not.
+    // could not, in the system's words: the path, then the reason.
     explicit Library(const std::string &path);
     ~Library();
     Library(Library &&other) noexcept;

@@ -6,12 +6,36 @@
 
 namespace hostkit {
 
+namespace {
+
+// The system's text for an error number, without its closing full stop
+// and line end, and the number itself: "Module not found (error 126)".
+std::string system_reason(DWORD code)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::string message;
+    if (length != 0) {
+        message = utf8(std::u16string_view(reinterpret_cast<const char16_t *>(text), length));
+        LocalFree(text);
+    }
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    const std::string number = "error " + std::to_string(code);
+    return message.empty() ? number : message + " (" + number + ")";
+}
+
+} // namespace
+
 Library::Library(const std::string &path) : path_(path)
 {
     const std::u16string wide = utf16(path);
     handle_ = LoadLibraryW(reinterpret_cast<const wchar_t *>(wide.c_str()));
-    if (handle_ == nullptr)
-        error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    // In the form of dlerror's text elsewhere: the path, then the reason.
+    if (handle_ == nullptr) error_ = path + ": " + system_reason(GetLastError());
 }
 
 void Library::unload()
