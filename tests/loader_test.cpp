@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dovrel/loader.h"
 
@@ -49,6 +51,70 @@ TEST(Loader, SaysWhatIsMissingAndKeepsNothingLoaded)
         EXPECT_EQ(api.module, nullptr);
         EXPECT_EQ(api.unitconv, nullptr);
     }
+}
+
+// The system's words for a file that does not load: the path, then what
+// dlerror or FormatMessage says (with GetLastError's number on Windows);
+// for an export, which one is missing.
+TEST(Loader, GivesTheSystemsReason)
+{
+#ifdef _WIN32
+    const std::string not_found = ": The specified module could not be found (error 126)";
+#else
+    const std::string not_found = ": cannot open shared object file: No such file or directory";
+#endif
+    const struct {
+        const char *what;
+        std::string module, unitconv;
+        std::string reason;
+    } cases[] = {
+        {"no module file", file("no-such-module"), "", file("no-such-module") + not_found},
+        {"no conversion library", file("Dovrel"), file("no-such-unitconv"),
+         file("no-such-unitconv") + not_found},
+        {"not the module", file("unitconv"), file("unitconv"), "missing export PElectro"},
+        {"conversion library without StrToStrVix", file("Dovrel"),
+         file("probe_without_normalise"), "missing export StrToStrVix"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        dovrel_api api;
+        EXPECT_NE(dovrel_load_with(c.module.c_str(), c.unitconv.empty() ? nullptr : c.unitconv.c_str(),
+                                   &api),
+                  DOVREL_LOAD_OK);
+        EXPECT_EQ(std::string(api.reason), c.reason);
+    }
+
+    // A file that exists but is no library: the system's reason is another.
+    dovrel_api api;
+    const std::string not_a_library = "./CTestTestfile.cmake";
+    EXPECT_EQ(dovrel_load(not_a_library.c_str(), &api), DOVREL_LOAD_NO_MODULE);
+    const std::string reason = api.reason;
+    EXPECT_EQ(reason.rfind(not_a_library + ": ", 0), 0u) << reason;
+    EXPECT_EQ(reason.find(not_found), std::string::npos) << reason;
+    EXPECT_GT(reason.size(), not_a_library.size() + 2) << reason;
+}
+
+// dovrel_load builds the table; afterwards any number of threads take it
+// at once without writing the struct (a data race under TSan otherwise).
+// A copy of the struct gets a table of its own.
+TEST(Loader, ModuleTableIsReadOnlyAfterLoading)
+{
+    dovrel_api api;
+    ASSERT_EQ(dovrel_load(file("Dovrel").c_str(), &api), DOVREL_LOAD_OK) << api.reason;
+    EXPECT_EQ(api.table, &api.table_block.entry);
+
+    std::vector<std::thread> threads;
+    std::vector<dovrel_module_entry **> taken(4, nullptr);
+    for (size_t i = 0; i < taken.size(); ++i)
+        threads.emplace_back([&, i] { taken[i] = dovrel_module_table(&api); });
+    for (std::thread &thread : threads) thread.join();
+    for (dovrel_module_entry **table : taken) EXPECT_EQ(table, &api.table);
+
+    dovrel_api copy;
+    std::memcpy(&copy, &api, sizeof copy);
+    EXPECT_EQ(*dovrel_module_table(&copy), &copy.table_block.entry);
+    EXPECT_EQ(*dovrel_module_table(&api), &api.table_block.entry);
+    dovrel_unload(&api);
 }
 
 TEST(Loader, LoadsBothLibrariesAndBuildsTheModuleTable)
