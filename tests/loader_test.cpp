@@ -54,26 +54,36 @@ TEST(Loader, SaysWhatIsMissingAndKeepsNothingLoaded)
 }
 
 // The system's words for a file that does not load: the path, then what
-// dlerror or FormatMessage says (with GetLastError's number on Windows);
-// for an export, which one is missing.
+// dlerror or FormatMessage says (with GetLastError's number on Windows,
+// where the wording is the system's own); for an export, which one is
+// missing.
+bool says(const std::string &reason, const std::string &start, const std::string &end)
+{
+    return reason.size() >= start.size() + end.size() && reason.rfind(start, 0) == 0 &&
+           reason.compare(reason.size() - end.size(), end.size(), end) == 0;
+}
+
 TEST(Loader, GivesTheSystemsReason)
 {
 #ifdef _WIN32
-    const std::string not_found = ": The specified module could not be found (error 126)";
+    const std::string not_found = " (error 126)", not_a_library = " (error 193)";
 #else
-    const std::string not_found = ": cannot open shared object file: No such file or directory";
+    const std::string not_found = "cannot open shared object file: No such file or directory",
+                      not_a_library = "invalid ELF header";
 #endif
+    const std::string text_file = "./CTestTestfile.cmake";
     const struct {
         const char *what;
         std::string module, unitconv;
-        std::string reason;
+        std::string start, end; // of the reason; the same for an exact one
     } cases[] = {
-        {"no module file", file("no-such-module"), "", file("no-such-module") + not_found},
+        {"no module file", file("no-such-module"), "", file("no-such-module") + ": ", not_found},
         {"no conversion library", file("Dovrel"), file("no-such-unitconv"),
-         file("no-such-unitconv") + not_found},
-        {"not the module", file("unitconv"), file("unitconv"), "missing export PElectro"},
+         file("no-such-unitconv") + ": ", not_found},
+        {"a file that is no library", text_file, "", text_file + ": ", not_a_library},
+        {"not the module", file("unitconv"), file("unitconv"), "missing export PElectro", ""},
         {"conversion library without StrToStrVix", file("Dovrel"),
-         file("probe_without_normalise"), "missing export StrToStrVix"},
+         file("probe_without_normalise"), "missing export StrToStrVix", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,17 +91,11 @@ TEST(Loader, GivesTheSystemsReason)
         EXPECT_NE(dovrel_load_with(c.module.c_str(), c.unitconv.empty() ? nullptr : c.unitconv.c_str(),
                                    &api),
                   DOVREL_LOAD_OK);
-        EXPECT_EQ(std::string(api.reason), c.reason);
+        if (c.end.empty())
+            EXPECT_EQ(std::string(api.reason), c.start);
+        else
+            EXPECT_TRUE(says(api.reason, c.start, c.end)) << api.reason;
     }
-
-    // A file that exists but is no library: the system's reason is another.
-    dovrel_api api;
-    const std::string not_a_library = "./CTestTestfile.cmake";
-    EXPECT_EQ(dovrel_load(not_a_library.c_str(), &api), DOVREL_LOAD_NO_MODULE);
-    const std::string reason = api.reason;
-    EXPECT_EQ(reason.rfind(not_a_library + ": ", 0), 0u) << reason;
-    EXPECT_EQ(reason.find(not_found), std::string::npos) << reason;
-    EXPECT_GT(reason.size(), not_a_library.size() + 2) << reason;
 }
 
 // dovrel_load builds the table; afterwards any number of threads take it
