@@ -21,8 +21,9 @@ foreach(line IN LISTS def_lines)
   endif()
 endforeach()
 set(generated ${PROJECT_BINARY_DIR}/generated)
+file(RELATIVE_PATH def_file ${PROJECT_SOURCE_DIR} ${DOVREL_MODULE_DEF})
 file(CONFIGURE OUTPUT ${generated}/def_exports.inc
-     CONTENT "// The EXPORTS of ${DOVREL_MODULE_DEF}, generated.\n${def_names}" @ONLY)
+     CONTENT "// The EXPORTS of ${def_file}, generated.\n${def_names}" @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DOVREL_MODULE_DEF})
 
 add_library(dovrel_export_list_check OBJECT ${CMAKE_CURRENT_LIST_DIR}/export_list_check.cpp)
