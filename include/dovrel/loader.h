@@ -137,10 +137,10 @@ static inline void dovrel_loader_system_reason(const char *path, DWORD code, cha
 {
     wchar_t text[DOVREL_LOADER_REASON_UNITS / 2];
     char utf8[DOVREL_LOADER_REASON_UNITS];
-    char number[16];
+    char number[16], *digit = number + sizeof number - 1;
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
                                   code, 0, text, sizeof text / sizeof text[0], NULL);
-    int units = 0, digits = 0;
+    int units = 0;
     while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' ||
                           text[length - 1] == L' ' || text[length - 1] == L'.'))
         --length;
@@ -148,17 +148,12 @@ static inline void dovrel_loader_system_reason(const char *path, DWORD code, cha
         units = WideCharToMultiByte(CP_UTF8, 0, text, (int)length, utf8, (int)sizeof utf8 - 1,
                                     NULL, NULL);
     utf8[units] = '\0';
-    /* The decimal digits of the code, last first, then reversed. */
+    /* The code's decimal digits, written from the last one back. */
+    *digit = '\0';
     do {
-        number[digits++] = (char)('0' + code % 10);
+        *--digit = (char)('0' + code % 10);
         code /= 10;
     } while (code != 0);
-    number[digits] = '\0';
-    for (units = 0; units < digits / 2; ++units) {
-        char swapped = number[units];
-        number[units] = number[digits - 1 - units];
-        number[digits - 1 - units] = swapped;
-    }
     reason[0] = '\0';
     dovrel_loader_append(reason, size, path);
     dovrel_loader_append(reason, size, ": ");
@@ -167,7 +162,7 @@ static inline void dovrel_loader_system_reason(const char *path, DWORD code, cha
         dovrel_loader_append(reason, size, " (");
     }
     dovrel_loader_append(reason, size, "error ");
-    dovrel_loader_append(reason, size, number);
+    dovrel_loader_append(reason, size, digit);
     if (utf8[0] != '\0') dovrel_loader_append(reason, size, ")");
 }
 #endif
