@@ -91,6 +91,10 @@ static inline int dovrel_try_install(void *module)
     return 1;
 }
 
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wlanguage-extension-token" /* __try under -pedantic */
+#endif
 static inline int dovrel_try(dovrel_try_function function, void *context, uint32_t *failure_code)
 {
     volatile uint32_t caught = 0;
@@ -101,6 +105,9 @@ static inline int dovrel_try(dovrel_try_function function, void *context, uint32
     if (failure_code != NULL) *failure_code = caught;
     return caught != 0 ? DOVREL_TRY_FAILED : DOVREL_TRY_RETURNED;
 }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 #elif defined(_WIN32) && defined(__GNUC__)
 /* ---- mingw-w64 GCC: a vectored exception handler ----------------------- */
