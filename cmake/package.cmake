@@ -22,6 +22,9 @@ install(TARGETS dovrel unitconv dovrel_headers EXPORT DovrelTargets
 # themselves: natively bin/ gets links to the libraries in lib/.
 install(TARGETS dovrel-host dovrel-validate RUNTIME DESTINATION bin)
 if(NOT WIN32)
+  # Linked with the run path they keep when installed: nothing to rewrite.
+  set_target_properties(dovrel-host dovrel-validate PROPERTIES
+    INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
   set(links ${PROJECT_BINARY_DIR}/install-links)
   file(MAKE_DIRECTORY ${links})
   foreach(library Dovrel.so unitconv.so)
