@@ -4,15 +4,18 @@
 # mingw-w64 with -fms-extensions, the __try/__except path), and natively
 # once more in strict C99, where <setjmp.h> has no sigsetjmp.
 
-# try_test_program(NAME [OBJECT object]): the test program NAME from the
-# project's compiler, or from an object compiled elsewhere; its tests.
+set(try_sources ${CMAKE_CURRENT_LIST_DIR}/try_test.c ${CMAKE_CURRENT_LIST_DIR}/try_other_file.c)
+set(try_headers ${PROJECT_SOURCE_DIR}/include/dovrel/try.h ${PROJECT_SOURCE_DIR}/include/dovrel/dovrel.h)
+
+# try_test_program(NAME [OBJECTS objects...]): the test program NAME from
+# the project's compiler, or from objects compiled elsewhere; its tests.
 function(try_test_program name)
-  cmake_parse_arguments(arg "" "OBJECT" "" ${ARGN})
-  if(arg_OBJECT)
-    add_executable(${name} ${arg_OBJECT})
+  cmake_parse_arguments(arg "" "" "OBJECTS" ${ARGN})
+  if(arg_OBJECTS)
+    add_executable(${name} ${arg_OBJECTS})
     set_target_properties(${name} PROPERTIES LINKER_LANGUAGE C)
   else()
-    add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/try_test.c)
+    add_executable(${name} ${try_sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/include)
     target_compile_options(${name} PRIVATE -Werror)
   endif()
@@ -44,15 +47,19 @@ if(NOT CMAKE_C_COMPILER_ID STREQUAL "Clang")
   find_program(DOVREL_CLANG clang)
 endif()
 if(DOVREL_CLANG AND NOT WIN32)
-  set(object ${CMAKE_CURRENT_BINARY_DIR}/try_test_clang.o)
-  add_custom_command(OUTPUT ${object}
-    COMMAND ${DOVREL_CLANG} -O2 -fPIE -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}/include
-            -c ${CMAKE_CURRENT_LIST_DIR}/try_test.c -o ${object}
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/try_test.c ${PROJECT_SOURCE_DIR}/include/dovrel/try.h
-            ${PROJECT_SOURCE_DIR}/include/dovrel/dovrel.h
-    COMMENT "Compiling the dovrel_try test with clang"
-    VERBATIM)
-  try_test_program(try_tests_clang OBJECT ${object})
+  set(objects)
+  foreach(source ${try_sources})
+    get_filename_component(stem ${source} NAME_WE)
+    set(object ${CMAKE_CURRENT_BINARY_DIR}/${stem}_clang.o)
+    add_custom_command(OUTPUT ${object}
+      COMMAND ${DOVREL_CLANG} -O2 -fPIE -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}/include
+              -c ${source} -o ${object}
+      DEPENDS ${source} ${try_headers}
+      COMMENT "Compiling ${stem}.c with clang"
+      VERBATIM)
+    list(APPEND objects ${object})
+  endforeach()
+  try_test_program(try_tests_clang OBJECTS ${objects})
 elseif(DOVREL_CLANG)
   # Compiled and linked by clang for mingw-w64, with the GNU toolchain's
   # libraries (clang does not find GCC's run-time folder by itself).
@@ -62,10 +69,9 @@ elseif(DOVREL_CLANG)
   set(program ${CMAKE_BINARY_DIR}/try_tests_clang.exe)
   add_custom_command(OUTPUT ${program}
     COMMAND ${DOVREL_CLANG} --target=x86_64-w64-mingw32 -fms-extensions -DUNICODE -O2 -Wall
-            -Wextra -Werror -I${PROJECT_SOURCE_DIR}/include ${CMAKE_CURRENT_LIST_DIR}/try_test.c
+            -Wextra -Werror -I${PROJECT_SOURCE_DIR}/include ${try_sources}
             $<TARGET_LINKER_FILE:dovrel> -L${libgcc_dir} -static -o ${program}
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/try_test.c ${PROJECT_SOURCE_DIR}/include/dovrel/try.h
-            ${PROJECT_SOURCE_DIR}/include/dovrel/dovrel.h dovrel
+    DEPENDS ${try_sources} ${try_headers} dovrel
     COMMENT "Building the dovrel_try test with clang for mingw-w64"
     VERBATIM)
   add_custom_target(try_tests_clang ALL DEPENDS ${program})

@@ -1,7 +1,8 @@
 /* dovrel_try from a plain-C host linked to the module: each failure comes
    back as its code and the module goes on working; a normal call returns;
-   catches nest and are per thread; before dovrel_try_install nothing runs;
-   on Windows an exception that is not the module's goes on past it.
+   catches nest and are per thread; natively nothing runs before
+   dovrel_try_install; on Windows an exception that is not the module's
+   goes on past it.
 
        try_tests              the cases below
        try_tests pass-on      raises a foreign exception inside dovrel_try:
@@ -211,6 +212,9 @@ static void run_threads(void)
 }
 #endif
 
+/* try_other_file.c: a catch in a file that did not install. */
+int caught_in_another_file(void);
+
 static int ran;
 static void mark_ran(void *context)
 {
@@ -221,11 +225,14 @@ static void mark_ran(void *context)
 int main(int argc, char **argv)
 {
     uint32_t code = 7;
-    /* Before the install nothing runs (on Windows with __try there is
-       nothing to install). */
+    /* Natively nothing runs before the install; on Windows there is
+       nothing to install. */
     int before = dovrel_try(mark_ran, NULL, &code);
-    expect(before == DOVREL_TRY_RETURNED ? ran && code == 0 : before == DOVREL_TRY_NOT_READY && !ran,
-           "before dovrel_try_install: ready at once, or nothing runs");
+#ifdef _WIN32
+    expect(before == DOVREL_TRY_RETURNED && ran && code == 0, "ready without dovrel_try_install");
+#else
+    expect(before == DOVREL_TRY_NOT_READY && !ran, "before dovrel_try_install nothing runs");
+#endif
 
     expect(dovrel_try_install(NULL) == 1, "dovrel_try_install");
     expect(dovrel_try_install(NULL) == 1, "dovrel_try_install a second time");
@@ -237,6 +244,7 @@ int main(int argc, char **argv)
 #endif
     run_cases();
     run_nested();
+    expect(caught_in_another_file(), "a catch in another file of the program");
     run_threads();
     if (failures == 0) puts("dovrel_try: all passed");
     return failures == 0 ? 0 : 1;

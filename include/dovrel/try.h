@@ -153,8 +153,9 @@ static LONG CALLBACK dovrel_try_on_exception_(EXCEPTION_POINTERS *exception)
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-/* Registers this file's handler, once; any thread may call it. The
-   module's handle is not needed. Returns 1 when dovrel_try is ready. */
+/* Registers this file's handler, once; any thread may call it, and
+   dovrel_try does at its first catch. The module's handle is not needed.
+   Returns 1 when dovrel_try is ready. */
 static inline int dovrel_try_install(void *module)
 {
     (void)module;
@@ -181,7 +182,8 @@ static inline int dovrel_try_install(void *module)
 static inline int dovrel_try(dovrel_try_function function, void *context, uint32_t *failure_code)
 {
     dovrel_try_frame_ frame;
-    if (dovrel_try_state_ != 2) return DOVREL_TRY_NOT_READY;
+    /* Each file registers its own handler, at its first catch if need be. */
+    if (dovrel_try_state_ != 2 && !dovrel_try_install(NULL)) return DOVREL_TRY_NOT_READY;
     frame.code = 0;
     frame.outer = (dovrel_try_frame_ *)TlsGetValue(dovrel_try_slot_);
     TlsSetValue(dovrel_try_slot_, &frame);
