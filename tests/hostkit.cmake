@@ -1,2 +1,2 @@
 # The host kit's own pieces: the session and the text conversion.
-dovrel_add_test(hostkit_tests session_test.cpp)
+dovrel_add_test(hostkit_tests session_test.cpp utf_test.cpp)
