@@ -46,7 +46,7 @@ void register_library_without_functions(const ErrorWindow &window)
     const auto handle = reinterpret_cast<uint64_t>(dlopen(nullptr, RTLD_NOW));
 #endif
     ModuleTable table;
-    table.add(u"unitconv.dll", handle);
+    table.add(conversion_entry_name(), handle);
     PElectro(nullptr, window.handle(), 9, table.variable());
 }
 
