@@ -11,15 +11,6 @@
 
 namespace dovrel::test {
 
-std::u16string current_language_unit()
-{
-    const dovrel_component component =
-        make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", u"50"});
-    dovrel_control control{};
-    TypeCompoVisual(&component, &control, 0);
-    return std::u16string(reinterpret_cast<const char16_t *>(control.ControlUnit));
-}
-
 void LockWatch::probe()
 {
     done_ = false;

@@ -86,14 +86,16 @@ TEST(Utf, BoundariesOfEachSequenceLengthAndTheReportedScripts)
     }
 }
 
+// Malformed input on one side, and what the other side must be.
+struct Malformed {
+    const char *what;
+    std::string bytes;
+    std::u16string text;
+};
+
 TEST(Utf, MalformedUtf8BecomesOneReplacementPerMaximalSubpart)
 {
-    struct Case {
-        const char *what;
-        std::string bytes;
-        std::u16string text;
-    };
-    const Case cases[] = {
+    const Malformed cases[] = {
         {"overlong two bytes", "\xC0\xAF", u"\xFFFD\xFFFD"},
         {"overlong two bytes, highest", "\xC1\xBF", u"\xFFFD\xFFFD"},
         {"overlong three bytes", "\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},
@@ -117,7 +119,7 @@ TEST(Utf, MalformedUtf8BecomesOneReplacementPerMaximalSubpart)
         {"continuation after a whole sequence", "\xD0\xBF\x80", u"п\xFFFD"},
         {"lead followed by a lead", "\xD0\xD0\xBF", u"\xFFFDп"},
     };
-    for (const Case &c : cases) {
+    for (const Malformed &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(utf16(c.bytes), c.text);
     }
@@ -125,20 +127,15 @@ TEST(Utf, MalformedUtf8BecomesOneReplacementPerMaximalSubpart)
 
 TEST(Utf, LoneUtf16SurrogatesBecomeReplacements)
 {
-    struct Case {
-        const char *what;
-        std::u16string text;
-        std::string bytes;
+    const Malformed cases[] = {
+        {"high alone", "\xEF\xBF\xBD", u"\xD800"},
+        {"low alone", "\xEF\xBF\xBD", u"\xDFFF"},
+        {"high at the end", "a\xEF\xBF\xBD", u"a\xD83D"},
+        {"high before a letter", "\xEF\xBF\xBD" "b", u"\xDBFF" u"b"},
+        {"low before high", "\xEF\xBF\xBD\xEF\xBF\xBD", u"\xDC00\xD800"},
+        {"two highs, then a low", "\xEF\xBF\xBD\xF0\x9F\x98\x80", u"\xD83D\xD83D\xDE00"},
     };
-    const Case cases[] = {
-        {"high alone", u"\xD800", "\xEF\xBF\xBD"},
-        {"low alone", u"\xDFFF", "\xEF\xBF\xBD"},
-        {"high at the end", u"a\xD83D", "a\xEF\xBF\xBD"},
-        {"high before a letter", u"\xDBFF" u"b", "\xEF\xBF\xBD" "b"},
-        {"low before high", u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"two highs, then a low", u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
-    };
-    for (const Case &c : cases) {
+    for (const Malformed &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(utf8(c.text), c.bytes);
     }

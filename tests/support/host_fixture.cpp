@@ -32,6 +32,15 @@ void register_host(const ErrorWindow &window, uint16_t language, bool with_unitc
     session().register_host(language, window.handle(), table);
 }
 
+std::u16string current_language_unit()
+{
+    const dovrel_component component =
+        make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", u"50"});
+    dovrel_control control{};
+    TypeCompoVisual(&component, &control, 0);
+    return std::u16string(reinterpret_cast<const char16_t *>(control.ControlUnit));
+}
+
 bool lock_is_free(std::chrono::milliseconds wait) { return hostkit::lock_is_free(&GetCompo, wait); }
 
 } // namespace dovrel::test

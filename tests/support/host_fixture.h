@@ -56,6 +56,11 @@ const hostkit::ConversionExports &unitconv_exports();
 // earlier registration found it).
 void register_host(const ErrorWindow &window, uint16_t language = 9, bool with_unitconv = true);
 
+// The control unit text that TypeCompoVisual writes, which follows the
+// current language code without changing it (Japanese gives "Fの",
+// English and French "F"). Needs the conversion library registered.
+std::u16string current_language_unit();
+
 // True when another thread can take the module-wide lock right now (it
 // makes a locked call with language 9 and waits up to `wait`, five seconds
 // unless said otherwise).
