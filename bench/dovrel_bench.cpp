@@ -54,12 +54,7 @@ using hostkit::HostArray;
 // loaded, as the program links them).
 void register_module()
 {
-    static hostkit::Session session([] {
-        hostkit::SessionOptions options;
-        options.make_window = false;
-        options.language.reset();
-        return options;
-    }());
+    static hostkit::Session session(hostkit::SessionOptions::unregistered());
     session.register_host(9);
 }
 

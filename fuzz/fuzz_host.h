@@ -70,11 +70,8 @@ inline hostkit::Session &session()
 {
     // Never closed: a run may end while a call is still inside the module.
     static hostkit::Session *opened = [] {
-        hostkit::SessionOptions options;
-        options.make_window = false;
-        options.language.reset();
         try {
-            return new hostkit::Session(options);
+            return new hostkit::Session(hostkit::SessionOptions::unregistered());
         } catch (const hostkit::SessionError &e) {
             std::fprintf(stderr, "%s\n", e.what());
             std::abort();

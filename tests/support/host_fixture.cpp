@@ -8,12 +8,7 @@ hostkit::Session &session()
 {
     // The module and the conversion library beside the test program; the
     // tests register with windows of their own.
-    static hostkit::Session opened([] {
-        hostkit::SessionOptions options;
-        options.make_window = false;
-        options.language.reset();
-        return options;
-    }());
+    static hostkit::Session opened(hostkit::SessionOptions::unregistered());
     return opened;
 }
 
