@@ -107,6 +107,7 @@ public:
     // Registers (again): with the session's window (or none when it has
     // none) and `language`; with another window (null for none); or with
     // a table of the caller's, which the module reads only during the call.
+    // From one thread at a time: the session notes the last registration.
     void register_host(uint16_t language = 9);
     void register_host(uint16_t language, dovrel_window window);
     void register_host(uint16_t language, dovrel_window window, ModuleTable &table);
