@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "dovrel/dovrel.h"
-#include "platform/float_environment.h"
-#include "platform/platform.h"
+#include "base/float_environment.h"
+#include "base/decimal_separator.h"
 #include "value_text.h"
 
 extern "C" DOVREL_API double DOVREL_CALL StrVixToFloat(const dovrel_char *text)

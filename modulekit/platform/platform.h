@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/decimal_separator.h"
 #include "dovrel/dovrel.h"
 
 namespace dovrel::platform {
@@ -33,10 +34,6 @@ void delete_bitmap(dovrel_bitmap bitmap) noexcept;
 
 // The address of an exported function of a loaded library, or null.
 void *find_function(dovrel_module module, const char *name) noexcept;
-
-// The decimal separator of the process's (on Windows: the user's) locale,
-// read at each call so that a change takes effect.
-char16_t decimal_separator() noexcept;
 
 // Calls into the value-conversion library. On Windows a structured
 // exception raised inside it comes back as a platform::LibraryFailure

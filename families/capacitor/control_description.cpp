@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "catalogue/rounding.h"
+#include "series/rounding.h"
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
 #include "frame/current_text.h"

@@ -1,11 +1,11 @@
-#include "catalogue/e_series.h"
+#include "series/e_series.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <system_error>
 
-#include "platform/float_environment.h"
+#include "base/float_environment.h"
 
 namespace dovrel::catalogue {
 

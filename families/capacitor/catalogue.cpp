@@ -1,7 +1,7 @@
 // The family's catalogue text and each variant's parameter descriptors.
 #include <string_view>
 
-#include "catalogue/catalogue_text.h"
+#include "catalogue_text.h"
 #include "dovrel/dovrel.h"
 #include "frame/current_text.h"
 #include "frame/export_guard.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/e_series.h"
+#include "series/e_series.h"
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
 #include "frame/error_report.h"

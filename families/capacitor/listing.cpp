@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/catalogue_text.h"
+#include "catalogue_text.h"
 #include "dovrel/dovrel.h"
 #include "frame/export_guard.h"
 #include "platform/check_failure.h"

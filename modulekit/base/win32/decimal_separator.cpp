@@ -2,7 +2,7 @@
 // so that a change in the control panel takes effect.
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "base/decimal_separator.h"
 
 namespace dovrel::platform {
 

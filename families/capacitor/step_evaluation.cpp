@@ -13,7 +13,7 @@
 #include "platform/check_failure.h"
 #include "records/host_array.h"
 #include "records/records.h"
-#include "simulation/destruction_text.h"
+#include "destruction_text.h"
 #include "text/bounded_text.h"
 #include "text/text_lookup.h"
 

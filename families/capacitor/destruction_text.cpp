@@ -1,4 +1,4 @@
-#include "simulation/destruction_text.h"
+#include "destruction_text.h"
 
 #include <charconv>
 

@@ -7,13 +7,14 @@ function(dovrel_add_seh_object target source)
   endif()
   find_program(DOVREL_CLANG clang REQUIRED)
   get_filename_component(name ${source} NAME_WE)
+  get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set(object ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}.obj)
   add_custom_command(
     OUTPUT ${object}
     COMMAND ${DOVREL_CLANG} --target=x86_64-w64-mingw32 -fms-extensions -O2 -Wall -Wextra -Werror
-            -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests
-            -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} -o ${object}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+            -I${DOVREL_INCLUDE_DIR} -I${DOVREL_KIT_DIR}
+            -c ${source} -o ${object}
+    DEPENDS ${source}
     COMMENT "Compiling ${source} with structured exception handling"
     VERBATIM)
   target_sources(${target} PRIVATE ${object})

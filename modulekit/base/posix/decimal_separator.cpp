@@ -3,7 +3,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/platform.h"
+#include "base/decimal_separator.h"
 
 namespace dovrel::platform {
 
