@@ -1,4 +1,4 @@
-// TypeCompoVisual: the control that goes with a variable capacitor, its
+// The control that goes with a variable capacitor (TypeCompoVisual), its
 // range, its position and its unit, written into the host's control
 // description record.
 #include <algorithm>
@@ -14,14 +14,13 @@
 #include "dovrel/dovrel.h"
 #include "frame/current_text.h"
 #include "frame/error_report.h"
-#include "frame/export_guard.h"
 #include "platform/check_failure.h"
 #include "records/records.h"
-#include "text/text_lookup.h"
+#include "rules.h"
+#include "texts.h"
 
+namespace dovrel::capacitor {
 namespace {
-
-using namespace dovrel;
 
 constexpr size_t capacitance_slot = 0;
 constexpr size_t position_slot = 3;
@@ -71,42 +70,36 @@ void write_unit(dovrel_control *control, std::u16string_view unit)
 
 } // namespace
 
-extern "C" DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component *component,
-                                                          dovrel_control *control,
-                                                          uint64_t /*unused3*/)
+uint8_t describe_control(const dovrel_component *component, dovrel_control *control)
 {
-    // No lock: the call reads only its own copy of the component, the
-    // conversion library handle and the current language code.
-    return guarded([&]() -> uint8_t {
-        dovrel_component copy;
-        std::memcpy(&copy, component, sizeof copy);
-        if (records::component::variant(&copy) != DOVREL_VARIANT_VARIABLE) return not_described;
+    if (records::component::variant(component) != DOVREL_VARIANT_VARIABLE) return not_described;
 
-        const conversion::StrVixToFloat to_float;
-        if (!to_float) {
-            report_error(ErrorText::VisualNoStrVixToFloat);
-            return not_described;
-        }
-        records::control::set_colour(control, control_colour);
+    const conversion::StrVixToFloat to_float;
+    if (!to_float) {
+        report_error(ErrorText::VisualNoStrVixToFloat);
+        return not_described;
+    }
+    records::control::set_colour(control, control_colour);
 
-        const std::unique_ptr<char16_t[]> scratch(new char16_t[scratch_units]);
-        static_assert(scratch_units >= records::component::param_text_buffer_units);
+    const std::unique_ptr<char16_t[]> scratch(new char16_t[scratch_units]);
+    static_assert(scratch_units >= records::component::param_text_buffer_units);
 
-        records::component::copy_param_text(&copy, capacitance_slot, scratch.get());
-        records::control::set_max(control, to_float(scratch.get()));
+    records::component::copy_param_text(component, capacitance_slot, scratch.get());
+    records::control::set_max(control, to_float(scratch.get()));
 
-        records::component::copy_param_text(&copy, position_slot, scratch.get());
-        const double position = to_float(scratch.get());
-        records::control::set_position(control, position_of(position));
+    records::component::copy_param_text(component, position_slot, scratch.get());
+    const double position = to_float(scratch.get());
+    records::control::set_position(control, position_of(position));
 
-        records::control::set_min(control, control_min);
-        records::control::set_aux(control, 0);
-        records::control::set_code(control, control_code);
-        write_unit(control, current_text(text::ControlUnit));
-        records::control::set_flag_a(control, 1);
-        records::control::set_flag_b(control, 0);
+    records::control::set_min(control, control_min);
+    records::control::set_aux(control, 0);
+    records::control::set_code(control, control_code);
+    write_unit(control, current_text(ControlUnit));
+    records::control::set_flag_a(control, 1);
+    records::control::set_flag_b(control, 0);
 
-        // The unrounded position decides: 0.4 % still describes a control.
-        return position > position_threshold ? described : not_described;
-    });
+    // The unrounded position decides: 0.4 % still describes a control.
+    return position > position_threshold ? described : not_described;
 }
+
+} // namespace dovrel::capacitor

@@ -1,4 +1,4 @@
-// CtlValCompo: checks a capacitor's value list, puts the defaults in place
+// The value rules of CtlValCompo: checks a capacitor's value list, puts the defaults in place
 // of bad values, rounds the capacitance to the chosen E-series and writes
 // the corrected list back into the caller's buffer.
 #include <algorithm>
@@ -10,18 +10,13 @@
 #include "series/e_series.h"
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
-#include "frame/error_report.h"
-#include "frame/export_guard.h"
-#include "frame/module_lock.h"
-#include "frame/module_state.h"
 #include "platform/platform.h"
+#include "rules.h"
 #include "text/bounded_text.h"
 #include "text/decimal_format.h"
 
+namespace dovrel::capacitor {
 namespace {
-
-using namespace dovrel;
-
 
 // Item positions in the value list.
 constexpr size_t capacitance = 0;
@@ -107,75 +102,63 @@ void check_number(std::u16string &item, std::u16string_view replacement, Scratch
 
 } // namespace
 
-extern "C" DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity,
-                                                   int32_t variant, uint16_t language)
+void check_values(char16_t *list, int32_t capacity, int32_t variant,
+                  const conversion::StrToStrVix &normalise,
+                  const conversion::StrVixToFloat &value_of)
 {
-    guarded([&] {
-        ModuleLock lock;
-        const conversion::StrToStrVix normalise;
-        if (!normalise) {
-            report_error(ErrorText::CheckNoStrToStrVix);
-            return;
-        }
-        const conversion::StrVixToFloat value_of;
-        if (!value_of) {
-            report_error(ErrorText::CheckNoStrVixToFloat);
-            return;
-        }
-        state::set_language(language);
+    std::vector<std::u16string> items = split_items(list, capacity);
+    const bool variable = variant == DOVREL_VARIANT_VARIABLE;
+    // A list without every item that the variant uses is not written
+    // back: the caller keeps its text.
+    if (items.size() < (variable ? 4u : 3u)) return;
 
-        std::vector<std::u16string> items = split_items(list, capacity);
-        const bool variable = variant == DOVREL_VARIANT_VARIABLE;
-        // A list without every item that the variant uses is not written
-        // back: the caller keeps its text.
-        if (items.size() < (variable ? 4u : 3u)) return;
+    {
+        Scratch scratch;
+        check_number(items[capacitance], default_capacitance, scratch, normalise, value_of,
+                     [](double v) { return v > 0; });
+        check_number(items[max_voltage], default_max_voltage, scratch, normalise, value_of,
+                     [](double v) { return v >= 0; });
 
-        {
-            Scratch scratch;
-            check_number(items[capacitance], default_capacitance, scratch, normalise, value_of,
-                         [](double v) { return v > 0; });
-            check_number(items[max_voltage], default_max_voltage, scratch, normalise, value_of,
-                         [](double v) { return v >= 0; });
-
-            // Whatever goes wrong while the series is checked, the defaults
-            // of the capacitance and the series are used instead.
-            double v = 0;
-            try {
-                v = value_of(items[capacitance].c_str());
-                if (v >= 1.0) items[series].clear();
-                if (!items[series].empty() && catalogue::find_series(items[series]) == nullptr)
-                    items[series] = default_series;
-            } catch (...) {
-                items[capacitance] = default_capacitance;
-                v = default_capacitance_value;
+        // Whatever goes wrong while the series is checked, the defaults
+        // of the capacitance and the series are used instead.
+        double v = 0;
+        try {
+            v = value_of(items[capacitance].c_str());
+            if (v >= 1.0) items[series].clear();
+            if (!items[series].empty() && catalogue::find_series(items[series]) == nullptr)
                 items[series] = default_series;
-            }
+        } catch (...) {
+            items[capacitance] = default_capacitance;
+            v = default_capacitance_value;
+            items[series] = default_series;
+        }
 
-            // One farad or more has no series and is not rounded. Below
-            // about 1e-307 F the rounded value would lose its digits in a
-            // double; such a capacitance stays as the library wrote it.
-            if (const catalogue::Series *chosen = catalogue::find_series(items[series])) {
-                const auto rounded = catalogue::round_to_series(v, *chosen);
-                const double value = rounded ? rounded->value() : 0.0;
-                if (std::isnormal(value)) {
-                    scratch.put(text::format_decimal(value, platform::decimal_separator()));
-                    normalise(scratch.data()); // the result does not matter here
-                    items[capacitance] = scratch.text();
-                }
+        // One farad or more has no series and is not rounded. Below
+        // about 1e-307 F the rounded value would lose its digits in a
+        // double; such a capacitance stays as the library wrote it.
+        if (const catalogue::Series *chosen = catalogue::find_series(items[series])) {
+            const auto rounded = catalogue::round_to_series(v, *chosen);
+            const double value = rounded ? rounded->value() : 0.0;
+            if (std::isnormal(value)) {
+                scratch.put(text::format_decimal(value, platform::decimal_separator()));
+                normalise(scratch.data()); // the result does not matter here
+                items[capacitance] = scratch.text();
             }
+        }
 
-            if (variable) {
-                try {
-                    const auto typed =
-                        text::read_plain_decimal(items[position], platform::decimal_separator());
-                    if (!typed || !(*typed > 0 && *typed <= 100)) items[position] = default_position;
-                } catch (...) {
-                    items[position] = default_position;
-                }
+        if (variable) {
+            try {
+                const auto typed =
+                    text::read_plain_decimal(items[position], platform::decimal_separator());
+                if (!typed || !(*typed > 0 && *typed <= 100)) items[position] = default_position;
+            } catch (...) {
+                items[position] = default_position;
             }
-        } // the scratch buffer is released before the write-back
+        }
+    } // the scratch buffer is released before the write-back
 
-        text::BoundedText out(list, capacity);
-        for (std::u16string &item : items) out.append(item.append(u";"));
-    });
+    text::BoundedText out(list, capacity);
+    for (std::u16string &item : items) out.append(item.append(u";"));
 }
+
+} // namespace dovrel::capacitor

@@ -90,7 +90,7 @@ function(dovrel_add_family_module)
   # to a folder adds it to the module.
   file(GLOB kit_sources CONFIGURE_DEPENDS
     ${kit}/frame/*.cpp ${kit}/text/*.cpp ${kit}/records/*.cpp ${kit}/conversion/*.cpp
-    ${kit}/series/*.cpp ${kit}/exports/*.cpp)
+    ${kit}/series/*.cpp ${kit}/step/*.cpp ${kit}/exports/*.cpp)
   file(GLOB family_sources CONFIGURE_DEPENDS ${family}/*.cpp)
   if(WIN32)
     file(GLOB platform_sources CONFIGURE_DEPENDS ${kit}/platform/win32/*.cpp)

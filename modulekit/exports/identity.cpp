@@ -1,24 +1,13 @@
-// Identity: each text as a length-prefixed 8-bit string, cut to the low 8
-// bits of its capacity. Takes no lock: it touches no shared state.
+// Identity: each of the family's identity texts as a length-prefixed 8-bit
+// string, cut to the low 8 bits of its capacity. Takes no lock: it touches
+// no shared state. Also the module's file name for the error texts.
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "dovrel/dovrel.h"
-
-namespace dovrel::identity {
-namespace {
-
-// The module's identity: five constant ASCII texts.
-constexpr std::string_view description = "Composant Capacite";
-constexpr std::string_view author_initials = "DVL";
-constexpr std::string_view version = "V16.0";
-constexpr std::string_view web_address = "www.dovrel.test/c"; // 17 characters
-constexpr std::string_view module_name = "Dovrel";
-static_assert(author_initials.size() == 3 && web_address.size() == 17);
-
-} // namespace
-} // namespace dovrel::identity
+#include "family.h"
+#include "frame/error_report.h"
 
 namespace {
 
@@ -32,15 +21,18 @@ void write_short_string(uint8_t *buffer, uintptr_t capacity_slot, std::string_vi
 
 } // namespace
 
+std::u16string_view dovrel::module_file_name() noexcept { return dovrel::kit::family.file_name; }
+
 extern "C" DOVREL_API void DOVREL_CALL Identity(uint8_t *description, uintptr_t description_capacity,
                                                 uint8_t *author, uintptr_t author_capacity,
                                                 uint8_t *version, uintptr_t version_capacity,
                                                 uint8_t *web_address, uintptr_t web_address_capacity,
                                                 uint8_t *module_name, uintptr_t module_name_capacity)
 {
-    write_short_string(description, description_capacity, dovrel::identity::description);
-    write_short_string(author, author_capacity, dovrel::identity::author_initials);
-    write_short_string(version, version_capacity, dovrel::identity::version);
-    write_short_string(web_address, web_address_capacity, dovrel::identity::web_address);
-    write_short_string(module_name, module_name_capacity, dovrel::identity::module_name);
+    const dovrel::kit::IdentityTexts &identity = dovrel::kit::family.identity;
+    write_short_string(description, description_capacity, identity.description);
+    write_short_string(author, author_capacity, identity.author_initials);
+    write_short_string(version, version_capacity, identity.version);
+    write_short_string(web_address, web_address_capacity, identity.web_address);
+    write_short_string(module_name, module_name_capacity, identity.module_name);
 }

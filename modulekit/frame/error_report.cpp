@@ -1,5 +1,6 @@
 #include "frame/error_report.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "dovrel/dovrel.h"
@@ -9,17 +10,18 @@
 namespace dovrel {
 namespace {
 
+// The text after "0101;" and the module's file name.
 std::u16string_view error_text(ErrorText text)
 {
     switch (text) {
-    case ErrorText::NullHandle: return u"0101;Dovrel.dll;Handle=0, error = 1";
-    case ErrorText::VisualNoStrVixToFloat: return u"0101;Dovrel.dll; StrVixToFloat=NIL, error = 2";
-    case ErrorText::CheckNoStrToStrVix: return u"0101;Dovrel.dll; StrToStrVix=NIL, error = 3";
-    case ErrorText::CheckNoStrVixToFloat: return u"0101;Dovrel.dll; StrVixToFloat=NIL, error = 4";
-    case ErrorText::BadAnalysisMode: return u"0101;Dovrel.dll; RNumCompo, error = 7";
-    case ErrorText::BadElementKind: return u"0101;Dovrel.dll; RNumCompo, error = 8";
-    case ErrorText::InitNoStrVixToFloat: return u"0101;Dovrel.dll; StrVixToFloat=NIL, error = 9";
-    case ErrorText::EmptyValues: return u"0101;Dovrel.dll; TVal, error = 10";
+    case ErrorText::NullHandle: return u";Handle=0, error = 1";
+    case ErrorText::VisualNoStrVixToFloat: return u"; StrVixToFloat=NIL, error = 2";
+    case ErrorText::CheckNoStrToStrVix: return u"; StrToStrVix=NIL, error = 3";
+    case ErrorText::CheckNoStrVixToFloat: return u"; StrVixToFloat=NIL, error = 4";
+    case ErrorText::BadAnalysisMode: return u"; RNumCompo, error = 7";
+    case ErrorText::BadElementKind: return u"; RNumCompo, error = 8";
+    case ErrorText::InitNoStrVixToFloat: return u"; StrVixToFloat=NIL, error = 9";
+    case ErrorText::EmptyValues: return u"; TVal, error = 10";
     }
     return {};
 }
@@ -36,11 +38,15 @@ void report_error(ErrorText which)
     auto *buffer = reinterpret_cast<char16_t *>(reply);
     if (buffer == nullptr) return;
 
-    const std::u16string_view text = error_text(which);
-    static_assert(sizeof(u"0101;Dovrel.dll; StrVixToFloat=NIL, error = 2") / sizeof(char16_t) <=
-                  DOVREL_ERROR_BUFFER_UNITS);
-    text.copy(buffer, text.size());
-    buffer[text.size()] = u'\0';
+    // "0101;", the file name and the condition, cut to the buffer.
+    size_t length = 0;
+    for (const std::u16string_view part : {std::u16string_view(u"0101;"), module_file_name(),
+                                           error_text(which)}) {
+        const size_t taken = std::min(part.size(), DOVREL_ERROR_BUFFER_UNITS - 1 - length);
+        part.copy(buffer + length, taken);
+        length += taken;
+    }
+    buffer[length] = u'\0';
 
     const auto address = reinterpret_cast<uintptr_t>(buffer);
     platform::send_message(window, DOVREL_WM_ERROR_TEXT, address, 0);

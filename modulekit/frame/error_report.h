@@ -1,8 +1,9 @@
 // The error channel: expected conditions are handed to the host window as
-// one of eight fixed texts, through three synchronous messages.
+// one of eight fixed texts naming the module, through three synchronous messages.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "dovrel/dovrel.h"
 
@@ -18,6 +19,10 @@ enum class ErrorText : uint8_t {
     InitNoStrVixToFloat = DOVREL_ERROR_INIT_NO_VALUE,     // InitParCompo
     EmptyValues = DOVREL_ERROR_EMPTY_VALUES,              // InitParCompo
 };
+
+// The module's file name as the texts name it ("Dovrel.dll"); the
+// family's, given by the exports' layer.
+std::u16string_view module_file_name() noexcept;
 
 // Sends the report to the host window. With no host window registered, or
 // a null reply to the first message, there is nowhere to put the text and

@@ -90,7 +90,6 @@ DOVREL_RECORD_FIELD(aux_a, uint16_t, dovrel_element, ElemAuxA)
 DOVREL_RECORD_FIELD(aux_b, uint16_t, dovrel_element, ElemAuxB)
 
 inline constexpr size_t values_offset = offsetof(dovrel_element, ElemValues);
-enum ValueSlot : size_t { Capacitance = 0, MaxVoltage = 1, Position = 2 };
 
 inline double value(const dovrel_element *record, size_t slot) noexcept
 {

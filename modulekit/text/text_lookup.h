@@ -1,31 +1,11 @@
 // The module's texts in the user's language: string resources numbered
-// language code x 1000 + text offset.
+// language code x 1000 + text offset. The offsets are the family's.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 namespace dovrel::text {
-
-// Text offsets, the same in every language.
-enum Offset : uint16_t {
-    FamilyPiece = 0,        // "PCapacitors;"
-    StandardPiece = 1,      // variant 0 of the catalogue
-    PolarizedPiece = 2,     // variant 1
-    VariablePiece = 3,      // variant 2
-    CapacitanceName = 10,
-    CapacitanceUnit = 11,
-    MaxVoltageName = 12,
-    MaxVoltageUnit = 13,
-    PositionName = 14,
-    PositionUnit = 15,
-    SeriesName = 16,
-    SeriesUnit = 17,
-    ControlUnit = 100,      // TypeCompoVisual's unit label
-    DestroyedLeadIn = 112,  // before the component's name
-    DestroyedVoltage = 113, // after the name: over-voltage
-    DestroyedPolarity = 114 // after the name: reverse polarity
-};
 
 inline constexpr uint16_t english = 9;
 inline constexpr size_t max_text_length = 1023;

@@ -1,11 +1,14 @@
-// CalCompo: one solver step of a polarized capacitor. The normal path
-// reads, computes and writes under the lock and allocates nothing; the
-// texts of a destroyed capacitor are built apart, only when a check fires.
-#include <cmath>
+// CalCompo: one solver step of the family's stepping element. The kit
+// serves the analysis modes (which results, status words and error texts
+// each mode gives); the family computes the current and tells the
+// destructions. The normal path reads, computes and writes under the lock
+// and allocates nothing; the texts of a destroyed part are built apart,
+// only when a check fires.
 #include <cstdint>
 #include <string>
 
 #include "dovrel/dovrel.h"
+#include "family.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
 #include "frame/module_lock.h"
@@ -13,78 +16,37 @@
 #include "platform/check_failure.h"
 #include "records/host_array.h"
 #include "records/records.h"
-#include "destruction_text.h"
+#include "step/destruction_text.h"
+#include "step/step_arrays.h"
 #include "text/bounded_text.h"
-#include "text/text_lookup.h"
 
 namespace {
 
 using namespace dovrel;
 
-// The resistance entry of the analysis settings equal to 2.0 puts 10^15
-// ohms in place of the capacitor.
-constexpr int64_t settings_entry = DOVREL_SETTINGS_RESISTANCE_ENTRY;
-constexpr double high_resistance_setting = 2.0;
-constexpr double high_resistance = 1000000000000000.0;
-
-
-// The host's value arrays of one call, all indexed by the value index.
-struct StepArrays {
-    double **currents;
-    double **saved_voltages;
-    double **voltages;
-    double **previous_voltages;
-    double **settings;
-    int32_t index;
-
-    double voltage() const { return records::load_entry(voltages, index); }
-};
-
-struct StepCurrent {
-    double value;
-    bool high_resistance;
-};
-
-// The step current: V / 10^15 at the high-resistance setting, otherwise
-// (C x (V - Vp)) / h in that order, with h as it came.
-inline StepCurrent evaluate(const dovrel_element *element, const StepArrays &arrays, double step_length)
-{
-    if (records::load_entry(arrays.settings, settings_entry) == high_resistance_setting)
-        return {arrays.voltage() / high_resistance, true};
-    const double voltage = arrays.voltage();
-    const double previous = records::load_entry(arrays.previous_voltages, arrays.index);
-    const double capacitance = records::element::value(element, records::element::Capacitance);
-    return {(capacitance * (voltage - previous)) / step_length, false};
-}
-
-// Builds the message of a destroyed capacitor and appends it to the host's
+// Builds the message of a destroyed part and appends it to the host's
 // message buffer. Kept out of line so that the normal path carries none of
 // its text handling.
 [[gnu::noinline]] void report_destruction(dovrel_component **components, int32_t component_index,
-                                          uint16_t phrase, double magnitude, char16_t *messages,
+                                          const kit::Destruction &destruction, char16_t *messages,
                                           int32_t capacity)
 {
     const dovrel_component *component = records::checked_element(components, component_index);
-    const std::u16string text = simulation::destruction_text(component, phrase, magnitude);
+    const std::u16string text = simulation::destruction_text(
+        component, kit::family.destroyed_lead_in, destruction.phrase, destruction.magnitude);
     if (capacity < 0) fail_range();
     text::append_within(messages, static_cast<size_t>(capacity), text);
 }
 
-// Over-voltage first (a limit of 0.0 is none; a NaN on either side never
-// fires), then reverse polarity (-0.0 and NaN do not count as negative).
-// Both messages show the magnitude.
-void check_destruction(const dovrel_element *element, const StepArrays &arrays,
+void check_destruction(const dovrel_element *element, const kit::StepArrays &arrays,
                        dovrel_component **components, int32_t component_index,
                        char16_t *messages, int32_t capacity)
 {
-    const double magnitude = std::fabs(arrays.voltage());
-    const double limit = records::element::value(element, records::element::MaxVoltage);
-    if (limit != 0.0 && magnitude > limit)
-        report_destruction(components, component_index, text::DestroyedVoltage, magnitude,
-                           messages, capacity);
-    if (arrays.voltage() < 0.0)
-        report_destruction(components, component_index, text::DestroyedPolarity, magnitude,
-                           messages, capacity);
+    if (kit::family.destructions == nullptr) return;
+    kit::Destruction found[kit::max_destructions];
+    const size_t count = kit::family.destructions(element, arrays, found);
+    for (size_t i = 0; i < count && i < kit::max_destructions; ++i)
+        report_destruction(components, component_index, found[i], messages, capacity);
 }
 
 } // namespace
@@ -104,17 +66,17 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
         state::set_language(language);
         const dovrel_element *element = records::checked_element(elements, element_index);
         const int32_t component_index = records::element::compo_index(element);
-        if (records::element::kind(element) != DOVREL_KIND_POLARIZED) {
+        if (records::element::kind(element) != kit::family.stepping_kind) {
             report_error(ErrorText::BadElementKind);
             return 1;
         }
-        const StepArrays arrays{currents, saved_voltages, voltages, previous_voltages, settings,
+        const kit::StepArrays arrays{currents, saved_voltages, voltages, previous_voltages, settings,
                                 value_index};
 
         switch (mode) {
         case DOVREL_MODE_VOLTAGE:
         case DOVREL_MODE_TRANSIENT: {
-            const StepCurrent current = evaluate(element, arrays, step_length);
+            const kit::StepCurrent current = kit::family.step_current(element, arrays, step_length);
             *step_result = current.value;
             records::store_entry(currents, value_index, current.value);
             records::store_entry(saved_voltages, value_index, arrays.voltage());
@@ -126,7 +88,7 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
             *step_result = 0.0;
             return 0;
         case DOVREL_MODE_CHECKING: {
-            const StepCurrent current = evaluate(element, arrays, step_length);
+            const kit::StepCurrent current = kit::family.step_current(element, arrays, step_length);
             *step_result = current.value;
             records::store_entry(currents, value_index, current.value);
             if (current.high_resistance) {

@@ -1,4 +1,4 @@
-#include "destruction_text.h"
+#include "step/destruction_text.h"
 
 #include <charconv>
 
@@ -7,7 +7,6 @@
 #include "platform/platform.h"
 #include "records/records.h"
 #include "text/scientific_format.h"
-#include "text/text_lookup.h"
 
 namespace dovrel::simulation {
 
@@ -26,10 +25,10 @@ std::u16string component_name(const dovrel_component *component)
     return name;
 }
 
-std::u16string destruction_text(const dovrel_component *component, uint16_t phrase,
-                                double magnitude)
+std::u16string destruction_text(const dovrel_component *component, uint16_t lead_in,
+                                uint16_t phrase, double magnitude)
 {
-    std::u16string text(current_text(text::DestroyedLeadIn));
+    std::u16string text(current_text(lead_in));
     text += component_name(component);
     text += current_text(phrase);
     text += text::format_scientific(magnitude, platform::decimal_separator());

@@ -1,10 +1,13 @@
-// The family's pictures, the symbol's size and pins, and the name prefix
-// of a placed capacitor.
+// ImagCompo, DonneCompo, SupImage, PointCompo, MakeCompo, ChangeCompo,
+// NumChgCompo: the family's pictures, the symbol's size and pins, and the
+// name prefix of a placed part.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "dovrel/dovrel.h"
+#include "family.h"
 #include "frame/export_guard.h"
 #include "frame/module_lock.h"
 #include "frame/module_state.h"
@@ -16,20 +19,6 @@
 namespace {
 
 using namespace dovrel;
-
-// Variants 0 to 2 have a symbol; a record with a higher variant gets no
-// geometry.
-constexpr uint16_t variant_count = 3;
-
-constexpr int16_t symbol_size = 16;
-constexpr int16_t pin_count = 2;
-struct PinPlace {
-    int16_t x, y;
-};
-// The outer ends of the two leads: top row and bottom row, column 8.
-constexpr std::array<PinPlace, pin_count> pin_places{{{8, 0}, {8, 15}}};
-
-constexpr std::u16string_view name_prefix = u"Cap";
 
 // The resource "IMAG" followed by `number` in decimal, a negative number
 // with its minus sign.
@@ -56,21 +45,24 @@ dovrel_bitmap load_picture(int32_t number)
 // to 10 of each pin entry are the host's and stay as they are.
 void set_geometry(dovrel_component *record)
 {
-    if (records::component::variant(record) >= variant_count) return;
-    records::component::set_symbol_width(record, symbol_size);
-    records::component::set_symbol_height(record, symbol_size);
-    records::component::set_pin_count(record, pin_count);
-    for (size_t i = 0; i < pin_places.size(); ++i) {
+    const kit::Family &family = kit::family;
+    if (records::component::variant(record) >= family.symbol_variants) return;
+    records::component::set_symbol_width(record, family.symbol_width);
+    records::component::set_symbol_height(record, family.symbol_height);
+    const size_t pins = std::min(family.pins.size(), kit::max_pins);
+    records::component::set_pin_count(record, static_cast<int16_t>(pins));
+    for (size_t i = 0; i < pins; ++i) {
         dovrel_pin *pin = records::component::pin(record, i);
-        records::pin::set_x(pin, pin_places[i].x);
-        records::pin::set_y(pin, pin_places[i].y);
+        records::pin::set_x(pin, family.pins[i].x);
+        records::pin::set_y(pin, family.pins[i].y);
         records::pin::set_flag(pin, 0);
     }
 }
 
-// "Cap" and zero units over the whole field, whatever it held.
+// The prefix ("Cap") and zero units over the whole field, whatever it held.
 void write_name_prefix(dovrel_component *record)
 {
+    const std::u16string_view name_prefix = kit::family.name_prefix;
     for (size_t i = 0; i < DOVREL_NAME_PREFIX_UNITS; ++i)
         records::component::set_name_prefix_unit(record, i,
                                                  i < name_prefix.size() ? name_prefix[i] : u'\0');

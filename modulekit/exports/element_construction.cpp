@@ -1,14 +1,15 @@
-// InitParCompo: turns a placed capacitor into one entry of the host's
-// solver element table. The variant (entry 0 of the values array) decides
-// the element's kind and tags; the capacitance, maximum voltage and, for a
-// variable capacitor, the position come from the values array, which the
-// module converts from the parameter texts or the host supplies.
+// InitParCompo: turns a placed part into one entry of the host's solver
+// element table. The variant (entry 0 of the values array) picks the
+// family's element kind, which gives the element's kind, its tag and which
+// entries of the values array fill its value slots; the values array is
+// the module's, converted from the parameter texts, or the host's.
 #include <array>
 #include <cmath>
 #include <cstdint>
 
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
+#include "family.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
 #include "frame/module_lock.h"
@@ -25,7 +26,7 @@ using namespace dovrel;
 constexpr size_t values_entries = 1 + DOVREL_PARAM_SLOTS;
 using OwnValues = std::array<double, values_entries>;
 
-enum Entry : int64_t { VariantEntry = 0, CapacitanceEntry = 1, MaxVoltageEntry = 2, PositionEntry = 4 };
+constexpr int64_t variant_entry = 0;
 
 // The values that the element is built from: the module's own array, or
 // the host's, which is only read, each entry through the index check.
@@ -53,7 +54,7 @@ void convert_parameters(const conversion::StrVixToFloat &convert,
                         const dovrel_component *component,
                         OwnValues &values)
 {
-    values[VariantEntry] = records::component::variant(component);
+    values[variant_entry] = records::component::variant(component);
     for (size_t slot = 0; slot < DOVREL_PARAM_SLOTS; ++slot) {
         char16_t text[records::component::param_text_buffer_units];
         records::component::copy_param_text(component, slot, text);
@@ -90,6 +91,14 @@ void write_element(dovrel_element *element, uint32_t tag, uint16_t kind, uint16_
     e::set_entry_b_tag(element, e::tag(element));
     e::set_entry_b_number(element, number);
     e::set_entry_b_flag(element, 0);
+}
+
+// The family's element kind of this variant, or null.
+const kit::ElementKind *element_kind_of(double variant)
+{
+    for (const kit::ElementKind &kind : kit::family.element_kinds)
+        if (kind.variant == variant) return &kind;
+    return nullptr;
 }
 
 } // namespace
@@ -129,28 +138,15 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL InitParCompo(uint64_t /*unused1*/, uin
             records::element::set_value(element, slot, 0.0);
         const uint16_t number = next_number(element_counter);
 
-        const double variant = chosen.entry(VariantEntry);
-        constexpr double standard = DOVREL_VARIANT_STANDARD, polarized = DOVREL_VARIANT_POLARIZED,
-                         variable = DOVREL_VARIANT_VARIABLE;
-        if (variant == standard || variant == polarized || variant == variable) {
-            if (variant == standard) {
-                write_element(element, DOVREL_ELEMENT_TAG, DOVREL_KIND_STANDARD, component_index,
-                              number);
-            } else if (variant == polarized) {
-                const uint32_t tag = records::component::tag(
-                    records::checked_element(components, component_index));
-                write_element(element, tag, DOVREL_KIND_POLARIZED, component_index, number);
-            } else {
-                write_element(element, DOVREL_ELEMENT_TAG, DOVREL_KIND_VARIABLE, component_index,
-                              number);
-            }
-            records::element::set_value(element, records::element::Capacitance,
-                                        chosen.entry(CapacitanceEntry));
-            records::element::set_value(element, records::element::MaxVoltage,
-                                        chosen.entry(MaxVoltageEntry));
-            if (variant == variable)
-                records::element::set_value(element, records::element::Position,
-                                            chosen.entry(PositionEntry));
+        if (const kit::ElementKind *kind = element_kind_of(chosen.entry(variant_entry))) {
+            const uint32_t tag =
+                kind->component_tag
+                    ? records::component::tag(records::checked_element(components, component_index))
+                    : kind->tag;
+            write_element(element, tag, kind->kind, component_index, number);
+            for (const kit::ValueSource &source : kind->values)
+                records::element::set_value(element, source.element_slot,
+                                            chosen.entry(source.values_entry));
         }
 
         *element_index = index;

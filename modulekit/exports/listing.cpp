@@ -1,37 +1,34 @@
 // PrintCompo: the printable listing of the family, one line per call: a
-// heading, one line per variant, then the module's identity.
+// heading, one line per variant, then the module's identity. Its pieces
+// come from the family table, not from the other exports.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "catalogue_text.h"
 #include "dovrel/dovrel.h"
+#include "family.h"
+#include "frame/current_text.h"
 #include "frame/export_guard.h"
+#include "frame/module_lock.h"
+#include "frame/module_state.h"
 #include "platform/check_failure.h"
 #include "text/bounded_text.h"
-#include "text/text_lookup.h"
 
 namespace {
 
 using namespace dovrel;
 
-// GetCompo is asked for the catalogue text with a capacity of 300000
-// characters, far more than the text has (at most 52). The work buffer
-// only needs room for what GetCompo will write: the pieces in the call's
-// language, never more than the capacity, and the terminating zero.
-constexpr int32_t work_capacity = 300000;
-
+// The catalogue text, as GetCompo writes it, in the call's language,
+// which is stored as GetCompo stores it: one lock for the reading of the
+// pieces, an unknown language replaced by English for good.
 std::u16string catalogue_text(uint16_t language)
 {
-    size_t length = 0;
-    for (const uint16_t piece : catalogue::catalogue_pieces)
-        length += text::lookup_in(language, piece).size();
-    length = std::min(length, static_cast<size_t>(work_capacity));
-    std::u16string work(length + 1, u'\0');
-    GetCompo(work.data(), work_capacity, language, 0);
-    work.resize(std::char_traits<char16_t>::length(work.c_str()));
-    return work;
+    const ModuleLock lock;
+    state::set_language(language);
+    std::u16string text;
+    for (const uint16_t piece : kit::family.catalogue_pieces) text += current_text(piece);
+    return text;
 }
 
 // The listing over a catalogue text: one line per ";"-terminated piece,
@@ -66,22 +63,26 @@ void write_line(const Listing &listing, int64_t k, char16_t *buffer, int32_t cap
     const std::u16string_view name = listing.name(k);
     text::BoundedText out(buffer, capacity);
     if (k == 0)
-        out.append_piece({u"Components Dovrel: ", name, u":"});
+        out.append_piece(
+            {kit::family.listing_heading_prefix, name, kit::family.listing_heading_suffix});
     else
         out.append(name);
 }
 
 // Module name, author initials, version, web address and description,
-// joined by single blanks.
+// joined by single blanks, each as Identity hands it out with a capacity
+// of 255.
 std::u16string identity_line()
 {
-    uint8_t texts[5][256];
-    Identity(texts[0], 255, texts[1], 255, texts[2], 255, texts[3], 255, texts[4], 255);
+    const kit::IdentityTexts &identity = kit::family.identity;
     std::u16string line;
-    for (const int i : {4, 1, 2, 3, 0}) {
+    for (const std::string_view text : {identity.module_name, identity.author_initials,
+                                        identity.version, identity.web_address,
+                                        identity.description}) {
         if (!line.empty()) line += u' ';
         // The identity texts are ASCII: each byte is one unit.
-        line.append(texts[i] + 1, texts[i] + 1 + texts[i][0]);
+        const std::string_view cut = text.substr(0, 255);
+        line.append(cut.begin(), cut.end());
     }
     return line;
 }

@@ -1,4 +1,4 @@
-// The message of a destroyed capacitor and its displayed name.
+// The message of a destroyed part and its displayed name.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,8 @@ std::u16string component_name(const dovrel_component *component);
 
 // The whole message for a destroyed component: lead-in, name, the phrase
 // at text offset `phrase` in the current language, the magnitude in the
-// locale's notation, and ";".
-std::u16string destruction_text(const dovrel_component *component, uint16_t phrase,
-                                double magnitude);
+// locale's notation, and ";". The lead-in is the text at `lead_in`.
+std::u16string destruction_text(const dovrel_component *component, uint16_t lead_in,
+                                uint16_t phrase, double magnitude);
 
 } // namespace dovrel::simulation
