@@ -18,6 +18,19 @@ namespace dovrel {
 
 using platform::FloatSettings;
 
+#ifdef DOVREL_WITHOUT_BOUNDARY
+
+// The benchmarks' comparison module (DOVREL_EXPORT_BOUNDARY=OFF): the body
+// alone, as if there were no boundary. A failure then leaves as the C++
+// exception it is; never shipped.
+template <class Body>
+auto guarded(FloatSettings, Body &&body) -> decltype(body())
+{
+    return std::forward<Body>(body)();
+}
+
+#else
+
 // The body works under the default floating-point environment unless
 // `settings` says otherwise (CalCompo's arithmetic follows the caller's).
 template <class Body>
@@ -61,6 +74,8 @@ auto guarded(FloatSettings settings, Body &&body) -> decltype(body())
     }
     if constexpr (!std::is_void_v<Result>) return result;
 }
+
+#endif
 
 template <class Body>
 auto guarded(Body &&body) -> decltype(body())
