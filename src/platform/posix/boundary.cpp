@@ -1,7 +1,8 @@
 // An export's boundary outside Windows: every exception that can leave a
 // body is a C++ exception, so destructors do the cleanup; the boundary
-// only counts the exports under way, for internal calls, and hands a
-// failure to the host's failure handler when there is one.
+// only counts the exports under way, for internal calls, tells the host's
+// exceptions from the module's, and hands a failure to the host's failure
+// handler when there is one.
 #include "platform/boundary.h"
 
 #include <mutex>
@@ -10,9 +11,16 @@
 
 namespace dovrel::platform {
 
-thread_local unsigned nested_calls [[gnu::tls_model("initial-exec")]] = 0;
+thread_local ThreadCalls thread_calls [[gnu::tls_model("initial-exec")]] = {};
 
-bool inside_another_export() noexcept { return nested_calls > 0; }
+bool inside_another_export() noexcept { return thread_calls.nesting > 0; }
+
+bool take_host_exception() noexcept
+{
+    const bool host = thread_calls.host_exception;
+    thread_calls.host_exception = false;
+    return host;
+}
 
 namespace {
 

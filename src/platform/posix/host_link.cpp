@@ -10,13 +10,21 @@ intptr_t send_message(dovrel_window window, uint32_t message, uintptr_t wparam, 
 {
     const auto *host = static_cast<const dovrel_posix_window *>(window);
     if (host == nullptr || host->send == nullptr) return 0;
-    // An export that the host's callback calls is a call of its own.
+    // An export that the host's callback calls is a call of its own, and
+    // an exception that leaves the callback is the host's.
     struct HostFrames {
-        unsigned calls = nested_calls;
-        HostFrames() noexcept { nested_calls = 0; }
-        ~HostFrames() { nested_calls = calls; }
+        unsigned calls = thread_calls.nesting;
+        bool returned = false;
+        HostFrames() noexcept { thread_calls.nesting = 0; }
+        ~HostFrames()
+        {
+            thread_calls.nesting = calls;
+            if (!returned) thread_calls.host_exception = true;
+        }
     } host_frames;
-    return host->send(host->context, message, wparam, lparam);
+    const intptr_t reply = host->send(host->context, message, wparam, lparam);
+    host_frames.returned = true;
+    return reply;
 }
 
 void *find_function(dovrel_module module, const char *name) noexcept

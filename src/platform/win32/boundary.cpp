@@ -1,36 +1,19 @@
-// An export's boundary on Windows: what it notes at entry, and the
-// cleanup of a call that a structured exception ends.
+// An export's boundary on Windows: what the module asks of the calls under
+// way on the thread.
 #include "platform/boundary.h"
 
 #include "platform/win32/thread_calls.h"
 
 namespace dovrel::platform {
 
-void enter_boundary(BoundaryEntry &entry) noexcept
+bool inside_another_export() noexcept { return inside_call(thread_calls()); }
+
+bool take_host_exception() noexcept
 {
     ThreadCalls &calls = thread_calls();
-    entry.calls = &calls;
-    entry.nesting = calls.nesting++;
-    entry.temporaries = calls.count;
-    entry.lock_depth = lock_depth();
+    const bool host = calls.host_exception;
+    calls.host_exception = false;
+    return host;
 }
-
-void leave_boundary(const BoundaryEntry &entry) noexcept
-{
-    entry.calls->nesting = entry.nesting;
-    if (entry.nesting == 0) keep_temporaries_since(*entry.calls, entry.temporaries);
-}
-
-bool inside_another_export() noexcept { return thread_calls().nesting > 0; }
 
 } // namespace dovrel::platform
-
-extern "C" void dovrel_boundary_unwound(void *context) noexcept
-{
-    using namespace dovrel::platform;
-    const auto &entry = *static_cast<const BoundaryEntry *>(context);
-    free_temporaries_since(*entry.calls, entry.temporaries);
-    lock_release_to(entry.lock_depth);
-    if (entry.float_saved) entry.float_environment.restore();
-    entry.calls->nesting = entry.nesting;
-}
