@@ -487,8 +487,11 @@ TEST_F(Boundary, HostsBadAllocFromItsWindowProcedureReachesTheHost)
     EXPECT_EQ(call(), "std::bad_alloc");
     EXPECT_TRUE(lock_is_free());
 
+    // Fifteen more, not forty: Wine counts the window procedures under way
+    // on a thread and calls none past 64, and one that an exception leaves
+    // stays counted; the structured exceptions' cases above use 41.
     const size_t heap_before = heap_in_use();
-    for (int i = 0; i < 40; ++i) ASSERT_EQ(call(), "std::bad_alloc");
+    for (int i = 0; i < 15; ++i) ASSERT_EQ(call(), "std::bad_alloc");
     if (heap_measured) {
         EXPECT_LT(heap_in_use(), heap_before + 4096);
     }
