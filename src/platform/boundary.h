@@ -98,12 +98,13 @@ struct BoundaryEntry {
     FloatEnvironment float_environment;
 
     [[gnu::always_inline]] BoundaryEntry(ThreadCalls &thread, bool is_callout) noexcept
-        : calls(&thread), temporaries(thread.count), callout(is_callout)
+        : calls(&thread), temporaries(thread.count), callout(is_callout), float_saved(false)
     {
         // A record below this one on the stack belongs to a frame that is
         // gone: nothing outer can be there.
         BoundaryEntry *const newest = thread.innermost;
-        outer = newest > this ? newest : nullptr;
+        outer = reinterpret_cast<uintptr_t>(newest) > reinterpret_cast<uintptr_t>(this) ? newest
+                                                                                       : nullptr;
         // Only a call made while another is under way on this thread can
         // find the lock held by it.
         lock_depth = outer != nullptr ? platform::lock_depth() : 0;
