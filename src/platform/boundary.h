@@ -140,16 +140,20 @@ struct LibraryFailure {
 template <class Body>
 [[gnu::always_inline]] inline void run_at_boundary(FloatSettings settings, Body &body)
 {
-    BoundaryEntry entry(thread_calls(), false);
-    entry.float_saved = settings == FloatSettings::defaults;
-    if (entry.float_saved) {
+    // Locals where the record's fields would do, so that the compiler
+    // knows them after the body: the record itself is the handler's.
+    ThreadCalls &calls = thread_calls();
+    const uint64_t temporaries = calls.count;
+    const bool defaults = settings == FloatSettings::defaults;
+    BoundaryEntry entry(calls, false);
+    entry.float_saved = defaults;
+    if (defaults) {
         entry.float_environment = FloatEnvironment::current();
         entry.float_environment.switch_to_defaults();
     }
     body();
-    if (entry.float_saved) entry.float_environment.restore();
-    if (entry.calls->count != entry.temporaries && entry.outermost())
-        keep_temporaries_since(*entry.calls, entry.temporaries);
+    if (defaults) entry.float_environment.restore();
+    if (calls.count != temporaries && entry.outermost()) keep_temporaries_since(calls, temporaries);
 }
 
 #else
