@@ -108,6 +108,9 @@ function(dovrel_add_family_module)
   target_link_libraries(${target}_usage INTERFACE dovrel_base)
   if(WIN32)
     target_link_libraries(${target}_usage INTERFACE user32 gdi32)
+    # The module's frames get the boundary's handler in place of GCC's, which
+    # it calls (platform/win32/boundary_handler.cpp).
+    target_link_options(${target}_usage INTERFACE -Wl,--wrap=__gxx_personality_seh0)
   else()
     target_link_libraries(${target}_usage INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
   endif()
@@ -122,6 +125,9 @@ function(dovrel_add_family_module)
       CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   endif()
   target_compile_features(${target}_objects PUBLIC cxx_std_20)
+  if(DEFINED DOVREL_EXPORT_BOUNDARY AND NOT DOVREL_EXPORT_BOUNDARY)
+    target_compile_definitions(${target}_objects PRIVATE DOVREL_WITHOUT_BOUNDARY)
+  endif()
 
   add_library(${target} SHARED $<TARGET_OBJECTS:${target}_objects>)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${arg_NAME} PREFIX ""
