@@ -28,7 +28,7 @@
 
 #include <cstdint>
 
-#include "platform/float_environment.h"
+#include "base/float_environment.h"
 #ifdef _WIN32
 #include "platform/win32/seh_frames.h"
 #endif
