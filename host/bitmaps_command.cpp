@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "console.h"
 #include "host.h"
 #include "output_folder.h"
 #include "picture_png.h"
@@ -31,7 +32,7 @@ int bitmaps(Host &host)
         // Released on every way out, a failed write included.
         const std::unique_ptr<dovrel_bitmap, decltype(release)> held(&bitmap, release);
         write_picture_png(bitmap, path, options.background());
-        std::printf("%s\n", path.c_str());
+        print("%s\n", path.c_str());
     }
     return 0;
 }

@@ -3,25 +3,61 @@
 #include <cstdio>
 #include <string>
 
+#include "console.h"
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
 #include "host.h"
+#include "json.h"
 #include "value_list.h"
 #include "value_report.h"
 
 namespace host {
 namespace {
 
+bool as_json = false;
+
+std::string catalogue_json(Host &host, const Catalogue &names)
+{
+    std::vector<std::string> variants;
+    for (size_t variant = 0; variant < names.variants.size(); ++variant) {
+        std::vector<std::string> parameters;
+        for (const Descriptor &d : descriptors_of(host, static_cast<int32_t>(variant)))
+            parameters.push_back(JsonObject()
+                                     .text("name", utf8(d.name))
+                                     .text("type", utf8(d.type))
+                                     .text("default", utf8(d.fallback))
+                                     .text("unit", utf8(d.unit))
+                                     .str());
+        variants.push_back(JsonObject()
+                               .number("variant", static_cast<double>(variant))
+                               .text("name", utf8(names.variants[variant]))
+                               .raw("parameters", json_array(parameters))
+                               .str());
+    }
+    return JsonObject()
+        .text("family", utf8(names.family))
+        .raw("variants", json_array(variants))
+        .str();
+}
+
 int catalogue(Host &host)
 {
     const Catalogue names = catalogue_of(host);
-    std::printf("family: %s\n", utf8(names.family).c_str());
+    if (as_json) {
+        print("%s\n", catalogue_json(host, names).c_str());
+        return 0;
+    }
+    print("family: %s\n", utf8(names.family).c_str());
     for (size_t variant = 0; variant < names.variants.size(); ++variant) {
-        std::printf("\nvariant %zu: %s\n", variant, utf8(names.variants[variant]).c_str());
+        print("\nvariant %zu: %s\n", variant, utf8(names.variants[variant]).c_str());
         print_descriptor_table(descriptors_of(host, static_cast<int32_t>(variant)), "  ");
     }
     return 0;
 }
 
-int print(Host &host)
+int print_listing(Host &host)
 {
     for (int32_t line = 0;; ++line) {
         char16_t buffer[256] = {};
@@ -29,15 +65,20 @@ int print(Host &host)
         uint8_t end_flag = 0;
         host.module.PrintCompo(0, buffer, 256, line, host.language, 0, &first, &second, &end_flag);
         if (end_flag != 0) break;
-        std::printf("%2d  %s %5.1f %5.1f\n", line, padded(utf8(buffer), 56).c_str(), first, second);
+        print("%2d  %s %5.1f %5.1f\n", line, padded(utf8(buffer), 56).c_str(), first, second);
     }
     return 0;
 }
 
 RegisterCommand catalogue_command({"catalogue", "the family, its variants and their parameters",
-                                   false, [](CLI::App &) {}, catalogue});
+                                   false,
+                                   [](CLI::App &command) {
+                                       command.add_flag("--json", as_json,
+                                                        "the catalogue as one JSON object");
+                                   },
+                                   catalogue});
 RegisterCommand print_command({"print", "the printable listing, line by line", false,
-                               [](CLI::App &) {}, print});
+                               [](CLI::App &) {}, print_listing});
 
 } // namespace
 } // namespace host

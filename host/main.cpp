@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "console.h"
 #include "host.h"
 #include "hostkit/library.h"
 #include "hostkit/module_table.h"
@@ -70,6 +72,7 @@ struct Choice {
     std::string module_path;
     std::string unitconv_path;
     std::string language = std::to_string(english);
+    bool quiet = false;
 };
 
 int run_command(const Command &command, const Choice &choice)
@@ -106,11 +109,11 @@ int run_command(const Command &command, const Choice &choice)
     const auto language = static_cast<uint16_t>(std::stoi(choice.language));
     module.PElectro(nullptr, channel.window(), language, table.variable());
 
-    Host host{module, conversion, channel, language};
+    Host host{module, conversion, channel, language, choice.quiet};
     int status = command.run(host);
     if (channel.count() != 0) {
         std::fflush(stdout);
-        std::fprintf(stderr, "dovrel-host: %s: the module reported %zu error%s\n",
+        print_to(stderr, "dovrel-host: %s: the module reported %zu error%s\n",
                      command.name.c_str(), channel.count(), channel.count() == 1 ? "" : "s");
         status = 1;
     }
@@ -121,7 +124,6 @@ int run_command(const Command &command, const Choice &choice)
 
 int run(const std::vector<std::string> &arguments)
 {
-    platform::prepare_console();
     const std::string folder = hostkit::program_folder();
     const std::string module_file = hostkit::library_file("Dovrel");
     const std::string unitconv_file = hostkit::library_file("unitconv");
@@ -142,6 +144,9 @@ int run(const std::vector<std::string> &arguments)
     app.add_option("--lang", choice.language, "language code (default 9): " + language_list())
         ->check(language_code())
         ->type_name("CODE");
+    app.add_flag("-q,--quiet", choice.quiet,
+                 "only warnings, errors and each command's result: no tables, headings or "
+                 "progress");
     // Whatever no command takes is collected and refused below, with a
     // message that says whether it is an unknown command or option.
     app.allow_extras();
@@ -155,7 +160,7 @@ int run(const std::vector<std::string> &arguments)
         CLI::App *sub = app.add_subcommand(command.name, command.summary);
         sub->fallthrough();
         sub->allow_extras(false);
-        sub->footer("--module PATH, --unitconv PATH and --lang CODE may be given too "
+        sub->footer("--module PATH, --unitconv PATH, --lang CODE and -q may be given too "
                     "(dovrel-host --help).");
         command.define(*sub);
     }
@@ -165,13 +170,19 @@ int run(const std::vector<std::string> &arguments)
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::Success &e) {
-        return app.exit(e); // --help, --version
+        // --help, --version: through the host's own output, as UTF-16 to a
+        // Windows console.
+        std::ostringstream out, error;
+        const int status = app.exit(e, out, error);
+        write_text(stdout, out.str());
+        write_text(stderr, error.str());
+        return status;
     } catch (const CLI::ParseError &e) {
         const auto parsed = app.get_subcommands();
         const std::string name = parsed.empty() ? "" : parsed.front()->get_name();
-        std::fprintf(stderr, "dovrel-host: %s%s%s\n", name.c_str(), name.empty() ? "" : ": ",
+        print_to(stderr, "dovrel-host: %s%s%s\n", name.c_str(), name.empty() ? "" : ": ",
                      e.what());
-        std::fprintf(stderr, "Run dovrel-host %s%s--help for more information.\n", name.c_str(),
+        print_to(stderr, "Run dovrel-host %s%s--help for more information.\n", name.c_str(),
                      name.empty() ? "" : " ");
         return 2;
     }
@@ -192,21 +203,21 @@ int run(const std::vector<std::string> &arguments)
             throw UsageError("unexpected argument \"" + first + "\"");
         }
         if (chosen == nullptr) {
-            std::fprintf(stderr, "%s", app.help().c_str());
+            print_to(stderr, "%s", app.help().c_str());
             throw UsageError("no command given; the commands are " + command_names());
         }
         return run_command(*chosen, choice);
     } catch (const UsageError &e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
+        print_to(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
                      chosen ? ": " : "", e.what());
         if (chosen != nullptr)
-            std::fprintf(stderr, "Run dovrel-host %s --help for more information.\n",
+            print_to(stderr, "Run dovrel-host %s --help for more information.\n",
                          chosen->name.c_str());
         return 2;
     } catch (const std::exception &e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
+        print_to(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
                      chosen ? ": " : "", e.what());
         return 1;
     }

@@ -210,7 +210,7 @@ std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks)
         i_low = std::min(i_low, slot.current.low);
         i_high = std::max(i_high, slot.current.high);
     }
-    if (marks.destruction_time) t_end = std::max(t_end, *marks.destruction_time);
+    if (marks.destruction) t_end = std::max(t_end, marks.destruction->time);
 
     const Axis time(0, t_end, "s");
     // The capacitor starts uncharged; its current is known only from the
@@ -239,15 +239,15 @@ std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks)
                    "limit " + si_text(marks.max_voltage, "V"),
                    crowded && marks.max_voltage < marks.source);
     }
-    if (marks.destruction_time) {
-        const double x = left + plot_width * *marks.destruction_time / time.high;
+    if (marks.destruction) {
+        const double x = left + plot_width * marks.destruction->time / time.high;
         const bool label_left = x > left + 0.7 * plot_width;
         svg << "<line x1='" << x << "' x2='" << x << "' y1='" << top << "' y2='"
             << top + 2 * panel_height + gap << "' stroke='#8e44ad' stroke-width='1.5'/>\n";
         svg << "<text x='" << (label_left ? x - 6 : x + 6) << "' y='" << top + panel_height * 0.75
             << "' text-anchor='" << (label_left ? "end" : "start")
             << "' font-size='12' fill='#8e44ad'>destroyed at "
-            << si_text(*marks.destruction_time, "s") << "</text>\n";
+            << si_text(marks.destruction->time, "s") << "</text>\n";
     }
     svg << "</svg>\n";
     return svg.str();

@@ -45,7 +45,12 @@ struct PlotMarks {
     double resistance = 0;                  // ohm
     double source = 0;                      // V
     double max_voltage = 0;                 // V; 0: no limit, nothing drawn
-    std::optional<double> destruction_time; // s
+    struct Destruction {
+        double time;       // s
+        double voltage;    // V, signed
+        std::string cause; // "over-voltage", "reverse polarity"
+    };
+    std::optional<Destruction> destruction;
 };
 
 // The SVG text of the plot.

@@ -79,7 +79,7 @@ TEST(SvgPlot, AxesMarksAndTitleAsAnEngineerReadsThem)
         const double t = n * h;
         trace.add({n, t, 63.5 * (1 - std::exp(-t / rc)), 0.0635 * std::exp(-t / rc)});
     }
-    const std::string svg = svg_plot(trace, {1e-5, 1000, 63.5, 50, 0.0155});
+    const std::string svg = svg_plot(trace, {1e-5, 1000, 63.5, 50, PlotMarks::Destruction{0.0155, 50.01, "over-voltage"}});
 
     EXPECT_NE(svg.find(">10 µF, 1 kΩ, 63.5 V source, 50 V limit</text>"), std::string::npos);
     // 1-2-5 steps, at least four of them, the top of each scale labelled.
