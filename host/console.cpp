@@ -27,8 +27,11 @@ void write_text(std::FILE *stream, std::string_view text)
 {
     // A message on standard error follows what standard output already
     // holds, also when both go to one file.
+    // Standard error is written at once: a Windows C library buffers it
+    // when it goes to a file.
     if (stream == stderr) std::fflush(stdout);
     platform::write_text(stream, text);
+    if (stream == stderr) std::fflush(stderr);
 }
 
 void print(const char *format, ...)

@@ -9,8 +9,8 @@
 namespace host {
 
 // printf-style text to standard output / to `stream`.
-[[gnu::format(printf, 1, 2)]] void print(const char *format, ...);
-[[gnu::format(printf, 2, 3)]] void print_to(std::FILE *stream, const char *format, ...);
+[[gnu::format(gnu_printf, 1, 2)]] void print(const char *format, ...);
+[[gnu::format(gnu_printf, 2, 3)]] void print_to(std::FILE *stream, const char *format, ...);
 
 // UTF-8 text to `stream` as it is.
 void write_text(std::FILE *stream, std::string_view text);

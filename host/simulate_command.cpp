@@ -384,8 +384,9 @@ int simulate(Host &host)
                  static_cast<long long>(steps), signed_voltage);
     } else if (!options.json) {
         if (!destroyed) {
-            print_to(text, "no destruction within %g s; V reached %g V\n", last.time,
-                     last.voltage);
+            if (chatty)
+                print_to(text, "no destruction within %g s; V reached %g V\n", last.time,
+                         last.voltage);
             print_to(text, "summary    no destruction: the run ended at t = %s with V = %s\n",
                      reached.c_str(), signed_voltage);
         } else {

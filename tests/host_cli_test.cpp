@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <climits>
+#include <csignal>
 extern char **environ;
 #endif
 
@@ -364,6 +365,98 @@ TEST_P(HostCommandLine, StatusAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostCommandLine, testing::ValuesIn(rows),
                          [](const testing::TestParamInfo<Row> &info) { return info.param.name; });
+
+std::vector<std::string> lines_of(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+[[maybe_unused]] std::string contents_of(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A long run thinned by steps or by time: the header with units, the
+// state at t = 0, the rows asked for, and the last sample.
+TEST_F(HostCommandLine, ThinnedCsvIsBoundedAndEndsWithTheLastSample)
+{
+    const struct {
+        const char *option, *value;
+        size_t lines;
+        const char *second_row;
+    } cases[] = {{"--csv-every", "1000", 1 + 1 + 1000, "0.01,6.3"},
+                 {"--csv-interval", "1s", 1 + 1 + 10, "1,10,"}};
+    for (const auto &c : cases) {
+        const fs::path csv = scratch() / (std::string("thinned") + c.option + ".csv");
+        const Outcome outcome = run_host(
+            {"-q", "simulate", "--duration", "10", c.option, c.value, "--csv", utf8_of(csv)});
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        const std::vector<std::string> lines = lines_of(csv);
+        ASSERT_EQ(lines.size(), c.lines) << c.option;
+        EXPECT_EQ(lines[0], "t (s),V (V),I (A)");
+        EXPECT_EQ(lines[1], "0,0,0.01");
+        EXPECT_EQ(lines[2].rfind(c.second_row, 0), 0u) << c.option << ": " << lines[2];
+        EXPECT_EQ(lines.back().rfind("10,", 0), 0u) << c.option << ": " << lines.back();
+    }
+}
+
+#ifndef _WIN32
+// Ctrl-C during a long run: whole rows, a plot of what ran, the place it
+// stopped, status 130.
+TEST_F(HostCommandLine, InterruptedRunKeepsWholeRowsAndAPlot)
+{
+    const fs::path csv = scratch() / "interrupted.csv";
+    const fs::path svg = scratch() / "interrupted.svg";
+    const fs::path log = scratch() / "interrupted.txt";
+    std::vector<std::string> words{(program_folder() / "dovrel-host").string(), "simulate",
+                                   "--duration", "1000", "--csv", csv.string(), "--plot",
+                                   svg.string()};
+    std::vector<char *> argv;
+    for (std::string &word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Well into the run: the first CSV rows are written.
+    for (int wait = 0; wait < 100 && (!fs::exists(csv) || fs::file_size(csv) < 100000); ++wait)
+        usleep(20000);
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+
+    const std::string output = contents_of(log);
+    EXPECT_TRUE(std::regex_search(output, std::regex("warning: the CSV file will take about 4\\.5 GB")))
+        << output;
+    std::smatch stopped;
+    ASSERT_TRUE(std::regex_search(
+        output, stopped, std::regex("interrupted at t = [^\n]* \\(step ([0-9]+) of 100000000\\)")))
+        << output;
+    const std::string rows = contents_of(csv);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), '\n');
+    const std::vector<std::string> lines = lines_of(csv);
+    // Every step up to the one it stopped at, each row whole.
+    EXPECT_EQ(lines.size(), 2 + std::stoull(stopped[1]));
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("[0-9.e-]+,[0-9.e-]+,[0-9.e-]+")))
+        << lines.back();
+    const std::string plot = contents_of(svg);
+    EXPECT_NE(plot.find("<polyline"), std::string::npos);
+    EXPECT_EQ(plot.substr(plot.size() - 7), "</svg>\n");
+}
+#endif
 
 // The pixels of a PNG file whose alpha is 0, and all its pixels.
 std::pair<int, int> clear_pixels(const fs::path &png)
