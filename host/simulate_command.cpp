@@ -160,22 +160,31 @@ std::vector<std::u16string> checked_values(Host &host, std::FILE *text)
     return returned;
 }
 
+// The crossing of the limit on the way up; a reversed source destroys
+// the capacitor by its polarity at the first step, long before.
+std::optional<Crossing> over_voltage_crossing(const Circuit &circuit, double rc, double max_voltage,
+                                              double h)
+{
+    if (!(circuit.source > 0)) return std::nullopt;
+    return limit_crossing(circuit.source, rc, max_voltage, h);
+}
+
 // The warnings before a run: a coarse step, a run that ends before the
 // limit is crossed, a CSV file beyond a gigabyte.
 void warn_before_run(double rc, double h, int64_t steps, const Circuit &circuit,
                      double max_voltage, const std::optional<CsvThinning> &csv)
 {
-    const auto crossing = limit_crossing(circuit.source, rc, max_voltage, h);
+    const auto crossing = over_voltage_crossing(circuit, rc, max_voltage, h);
     if (h > rc * fine_step_fraction) {
         print_to(stderr,
                  "dovrel-host: simulate: warning: the step %s is coarser than RC/20 = %s: the "
                  "stepped curve rises %.1f %% slower than the exact one",
-                 si_text(h, "s").c_str(), si_text(rc * fine_step_fraction, "s").c_str(),
+                 time_text(h).c_str(), time_text(rc * fine_step_fraction).c_str(),
                  100 * step_lag(rc, h));
         if (crossing)
             print_to(stderr, ", so the destruction is expected at %s instead of %s (%.1f %% late)",
-                     si_text(crossing->stepped, "s").c_str(),
-                     si_text(crossing->analytic, "s").c_str(),
+                     time_text(crossing->stepped).c_str(),
+                     time_text(crossing->analytic).c_str(),
                      100 * (crossing->stepped - crossing->analytic) / crossing->analytic);
         print_to(stderr, "\n");
     }
@@ -184,9 +193,9 @@ void warn_before_run(double rc, double h, int64_t steps, const Circuit &circuit,
                  "dovrel-host: simulate: warning: the run ends at %s, before the limit %s is "
                  "crossed at t = -RC ln(1 - %g/%g) = %s; --duration %s reaches it, and so does "
                  "--until-destroyed\n",
-                 si_text(static_cast<double>(steps) * h, "s").c_str(),
+                 time_text(static_cast<double>(steps) * h).c_str(),
                  si_text(max_voltage, "V").c_str(), max_voltage, std::fabs(circuit.source),
-                 si_text(crossing->analytic, "s").c_str(),
+                 time_text(crossing->analytic).c_str(),
                  option_time(crossing->stepped).c_str());
     if (csv) {
         const double rows = CsvRows::expected_rows(steps, h, *csv);
@@ -309,7 +318,7 @@ int simulate(Host &host)
                                   : ("limit " + si_text(max_voltage, "V")).c_str());
         print_to(text, "circuit    source %s, R %s, RC %s, step %s, %lld steps\n",
                  si_text(circuit.source, "V").c_str(), si_text(circuit.resistance, "Ω").c_str(),
-                 si_text(rc, "s").c_str(), si_text(h, "s").c_str(), static_cast<long long>(steps));
+                 time_text(rc).c_str(), time_text(h).c_str(), static_cast<long long>(steps));
         print_to(text, "%14s %14s %14s\n", "t (s)", "V (V)", "I (A)");
     }
     std::fflush(text);
@@ -358,7 +367,7 @@ int simulate(Host &host)
             print_to(text, "plot       %s\n", options.plot.c_str());
     }
 
-    const std::string reached = si_text(last.time, "s");
+    const std::string reached = time_text(last.time);
     const std::string signed_text = (last.voltage > 0 ? "+" : "") + si_text(last.voltage, "V", 6);
     const char *const signed_voltage = signed_text.c_str();
     JsonObject json;
@@ -401,7 +410,7 @@ int simulate(Host &host)
 
     // Over-voltage on the charging curve happens at t = -RC ln(1 - Vmax/|Vs|).
     int status = transient.stopped ? interrupted_status : 0;
-    const auto crossing = limit_crossing(circuit.source, rc, max_voltage, h);
+    const auto crossing = over_voltage_crossing(circuit, rc, max_voltage, h);
     if (crossing && !transient.stopped) {
         const double expected = crossing->analytic;
         const double difference = (last.time - expected) / expected;
