@@ -355,13 +355,19 @@ public:
              << ") rotate(-90)' text-anchor='middle' font-size='13'>" << panel.title
              << "</text>\n";
 
+        // Points that come out the same as written are written once.
         std::vector<Point> drawn;
-        for (const TimePoint &p : points) drawn.push_back({x(p.time), panel.y(p.value)});
+        std::string written, previous;
+        for (const TimePoint &p : points) {
+            const Point at{x(p.time), panel.y(p.value)};
+            std::string text = number_text(at.x) + "," + number_text(at.y);
+            if (text == previous) continue;
+            written += (written.empty() ? "" : " ") + text;
+            previous = std::move(text);
+            drawn.push_back(at);
+        }
         svg_ << "<polyline fill='none' stroke='" << panel.colour
-             << "' stroke-width='2' stroke-linejoin='round' points='";
-        for (size_t i = 0; i < drawn.size(); ++i)
-            svg_ << (i ? " " : "") << number_text(drawn[i].x) << "," << number_text(drawn[i].y);
-        svg_ << "'/>\n";
+             << "' stroke-width='2' stroke-linejoin='round' points='" << written << "'/>\n";
         // A single point, which a line does not show.
         if (drawn.size() == 1)
             svg_ << "<circle cx='" << number_text(drawn[0].x) << "' cy='"

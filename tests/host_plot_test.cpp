@@ -156,11 +156,13 @@ using Polyline = std::vector<std::pair<double, double>>;
 std::vector<Polyline> polylines(const std::string &svg)
 {
     std::vector<Polyline> found;
-    const std::regex polyline("<polyline[^>]*points='([^']*)'");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polyline);
-         it != std::sregex_iterator(); ++it) {
+    // Found by hand: a regular expression over thousands of points runs
+    // out of stack.
+    for (size_t at = svg.find("<polyline"); at != std::string::npos;
+         at = svg.find("<polyline", at + 1)) {
+        const size_t begin = svg.find("points='", at) + 8;
         Polyline points;
-        std::istringstream in((*it)[1].str());
+        std::istringstream in(svg.substr(begin, svg.find('\'', begin) - begin));
         double x = 0, y = 0;
         char comma = 0;
         while (in >> x >> comma >> y) points.emplace_back(x, y);
