@@ -86,12 +86,10 @@ void catalogue(Host &host)
 void palette(Host &host, Bitmaps &bitmaps)
 {
     heading(3, "Palette pictures (ImagCompo)");
-    const char *names[4] = {"palette-family", "palette-standard", "palette-polarized",
-                            "palette-variable"};
     for (int index = 0; index < 4; ++index) {
         dovrel_bitmap bitmap = nullptr;
         host.module.ImagCompo(index, &bitmap, 0);
-        bitmaps.keep(names[index], bitmap);
+        bitmaps.keep(palette_picture_names[index], bitmap);
     }
 }
 

@@ -8,12 +8,22 @@ add_dependencies(host_cli_tests dovrel-host dovrel unitconv)
 add_test(NAME host_cli_tests COMMAND host_cli_tests --gtest_brief=1)
 set_tests_properties(host_cli_tests PROPERTIES TIMEOUT 600)
 
-# The plot on its own: SI labels, the bounded trace, axes and marks.
+# The plot on its own: SI labels, the bounded trace, axes and marks, and
+# the cases of label placement, scale and markers.
 add_executable(host_plot_tests host_plot_test.cpp ${PROJECT_SOURCE_DIR}/host/svg_plot.cpp
                ${PROJECT_SOURCE_DIR}/host/si_text.cpp)
 target_include_directories(host_plot_tests PRIVATE ${PROJECT_SOURCE_DIR}/host)
 target_link_libraries(host_plot_tests PRIVATE hostkit GTest::gtest_main)
 add_test(NAME host_plot_tests COMMAND host_plot_tests --gtest_brief=1)
+
+if(WIN32)
+  # The choice between the console's UTF-16 and the redirected bytes.
+  add_executable(host_console_tests host_console_test.cpp
+                 ${PROJECT_SOURCE_DIR}/host/win32/console_output.cpp)
+  target_include_directories(host_console_tests PRIVATE ${PROJECT_SOURCE_DIR}/host)
+  target_link_libraries(host_console_tests PRIVATE GTest::gtest_main)
+  add_test(NAME host_console_tests COMMAND host_console_tests --gtest_brief=1)
+endif()
 
 # The demo tells the whole story, ending with the destruction text in the
 # chosen language.
@@ -53,7 +63,7 @@ endif()
 
 if(WIN32)
   # Parallel Wine processes can stall the wineserver.
-  set_tests_properties(host_cli_tests host_plot_tests demo_story_language_9 demo_story_language_12
+  set_tests_properties(host_cli_tests host_plot_tests host_console_tests demo_story_language_9 demo_story_language_12
                        demo_story_language_17 simulate_charges_without_limit
                        simulate_destroyed_by_over_voltage PROPERTIES RUN_SERIAL TRUE)
 endif()

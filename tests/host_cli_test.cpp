@@ -231,7 +231,21 @@ const Row rows[] = {
      "t \\(s\\)"},
     {"FrenchOutput", {"--lang", "12", "catalogue"}, 0, "family: Capacités"},
     {"JapaneseOutput", {"--lang", "17", "demo", "--out", "@"}, 0, "能力Cap1（Ⅴ）が破壊されている"},
-    {"NonAsciiFolder", {"bitmaps", "--out", "@/Bilder-µ"}, 0, "Bilder-µ.imag4\\.png"},
+    {"NonAsciiFolder", {"bitmaps", "--out", "@/Bilder-µ"}, 0, "Bilder-µ.palette-variable\\.png"},
+    // Non-Latin scripts, in the module's texts and in file names.
+    {"CyrillicCatalogue", {"--lang", "25", "catalogue"}, 0, "family: Потенциал\\n\\nvariant 0: Простой"},
+    {"CyrillicCheck", {"--lang", "25", "check", "0", "4.7µ;50;E12;"}, 0,
+     "variant 0 \\(Простой\\)(.|\\n)*Высокое напряжение +50 +50 +kept"},
+    {"HebrewCatalogue", {"--lang", "13", "catalogue"}, 0, "family: קבלים\\n\\nvariant 0: פשוט"},
+    {"ArabicCatalogue", {"--lang", "1", "catalogue"}, 0, "family: القدرات\\n\\nvariant 0: بسيطة"},
+    {"ChineseCatalogue", {"--lang", "4", "catalogue"}, 0, "family: 能力\\n\\nvariant 0: 簡單"},
+    {"CyrillicFolder", {"bitmaps", "--out", "@/Картинки"}, 0, "Картинки.palette-family\\.png"},
+    {"HebrewPlotName", {"simulate", "--plot", "@/גרף.svg", "--duration", "1m"}, 0,
+     "plot +[^\\n]*גרף\\.svg"},
+    {"ArabicCsvName", {"simulate", "--csv", "@/نتائج.csv", "--duration", "1m"}, 0,
+     "csv +[^\\n]*نتائج\\.csv"},
+    {"ChineseCsvName", {"simulate", "--csv", "@/结果/運行.csv", "--duration", "1m"}, 0,
+     "csv +[^\\n]*结果.運行\\.csv"},
 
     // Files and libraries: status 1, with the system's reason, before the work.
     {"CsvFolderImpossible", {"simulate", "--csv", "@/a-file/run.csv"}, 1,
@@ -484,8 +498,9 @@ TEST_F(HostCommandLine, PicturesHaveATransparentBackgroundUnlessOpaque)
     ASSERT_EQ(run_host({"bitmaps", "--out", utf8_of(opaque), "--opaque"}).status, 0);
     // The family's picture has a white background; the variants' have
     // magenta.
-    EXPECT_EQ(clear_pixels(transparent / "imag1.png").first, 0);
-    for (const char *name : {"imag2.png", "imag3.png", "imag4.png"}) {
+    EXPECT_EQ(clear_pixels(transparent / "palette-family.png").first, 0);
+    for (const char *name :
+         {"palette-standard.png", "palette-polarized.png", "palette-variable.png"}) {
         const auto [clear, all] = clear_pixels(transparent / name);
         EXPECT_GT(clear, 0) << name;
         EXPECT_LT(clear, all) << name;
