@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "host.h"
+#include "dovrel/loader.h"
 #include "hostkit/host_array.h"
 #include "identity.h"
 #include "module_codes.h"
@@ -65,8 +66,8 @@ void registration_and_identity(Host &host)
 {
     heading(1, "Registration and identity");
     print(
-        "  PElectro: host window registered, language %u, unitconv.dll in the module table\n",
-        host.language);
+        "  PElectro: host window registered, language %u, %s in the module table\n",
+        host.language, DOVREL_UNITCONV_ENTRY_NAME);
     for (const auto &[label, text] : identity_texts(host))
         print("  Identity %-12s %s\n", label, text.c_str());
 }

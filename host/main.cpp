@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -13,7 +14,7 @@
 #include "console.h"
 #include "host.h"
 #include "hostkit/library.h"
-#include "hostkit/module_table.h"
+#include "hostkit/session.h"
 #include "module_codes.h"
 #include "platform.h"
 
@@ -77,44 +78,31 @@ struct Choice {
 
 int run_command(const Command &command, const Choice &choice)
 {
-    const hostkit::Library module_library(choice.module_path);
-    if (!module_library.loaded()) {
-        throw Failure("cannot load the module " + choice.module_path + ": " +
-                      module_library.error());
+    // The host kit's session loads both libraries and names the conversion
+    // library in the module table; the host registers with its own
+    // window, which prints each report as it comes.
+    hostkit::SessionOptions options;
+    options.module_path = choice.module_path;
+    options.conversion_path = choice.unitconv_path;
+    options.conversion_required = command.needs_conversion;
+    options.make_window = false;
+    options.language = std::nullopt;
+    std::optional<hostkit::Session> session;
+    try {
+        session.emplace(options);
+    } catch (const hostkit::SessionError &e) {
+        throw Failure(e.what());
     }
-    hostkit::ModuleExports module;
-    if (const auto missing = module.resolve(module_library); !missing.empty())
-        throw Failure("the module " + choice.module_path +
-                      " is not usable: " + hostkit::describe_missing(missing));
-
-    const hostkit::Library unitconv(choice.unitconv_path);
-    const std::string unitconv_error =
-        unitconv.loaded() ? "" : unitconv.error();
-    hostkit::ConversionExports conversion;
-    if (unitconv.loaded()) {
-        if (const auto missing = conversion.resolve(unitconv);
-            !missing.empty() && command.needs_conversion)
-            throw Failure("the conversion library " + choice.unitconv_path +
-                          " is not usable: " + hostkit::describe_missing(missing));
-    } else if (command.needs_conversion) {
-        throw Failure("cannot load the conversion library " + choice.unitconv_path + ": " +
-                      unitconv_error);
-    }
-
-    // The module table lists the conversion library when it is loaded.
-    hostkit::ModuleTable table;
-    if (unitconv.loaded())
-        table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv.handle()));
     ErrorReports channel;
     const auto language = static_cast<uint16_t>(std::stoi(choice.language));
-    module.PElectro(nullptr, channel.window(), language, table.variable());
+    session->register_host(language, channel.window());
 
-    Host host{module, conversion, channel, language, choice.quiet};
+    Host host{session->module(), session->conversion(), channel, language, choice.quiet};
     int status = command.run(host);
     if (channel.count() != 0) {
         std::fflush(stdout);
         print_to(stderr, "dovrel-host: %s: the module reported %zu error%s\n",
-                     command.name.c_str(), channel.count(), channel.count() == 1 ? "" : "s");
+                 command.name.c_str(), channel.count(), channel.count() == 1 ? "" : "s");
         status = 1;
     }
     return status;
@@ -124,10 +112,10 @@ int run_command(const Command &command, const Choice &choice)
 
 int run(const std::vector<std::string> &arguments)
 {
-    const std::string folder = hostkit::program_folder();
     const std::string module_file = hostkit::library_file("Dovrel");
     const std::string unitconv_file = hostkit::library_file("unitconv");
-    Choice choice{folder + module_file, folder + unitconv_file, std::to_string(english)};
+    Choice choice{hostkit::default_module_path(), hostkit::default_conversion_path(),
+                  std::to_string(english)};
 
     CLI::App app("A reference host on the command line: it loads the capacitor module and "
                  "drives it as a circuit simulation host does.",
