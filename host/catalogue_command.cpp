@@ -57,8 +57,15 @@ int catalogue(Host &host)
     return 0;
 }
 
+// What PrintCompo's two numbers say, as the module gives them.
+constexpr const char *listing_numbers =
+    "first: -1.0 on the heading line, 0.0 on each line below it; second: -1.0 on every line "
+    "(the two numbers that PrintCompo gives with each line)";
+
 int print_listing(Host &host)
 {
+    if (!host.quiet)
+        print("%-4s%s %5s %5s\n", "", padded("line", 56).c_str(), "first", "second");
     for (int32_t line = 0;; ++line) {
         char16_t buffer[256] = {};
         double first = 0, second = 0;
@@ -67,8 +74,10 @@ int print_listing(Host &host)
         if (end_flag != 0) break;
         print("%2d  %s %5.1f %5.1f\n", line, padded(utf8(buffer), 56).c_str(), first, second);
     }
+    if (!host.quiet) print("%s\n", listing_numbers);
     return 0;
 }
+
 
 RegisterCommand catalogue_command({"catalogue", "the family, its variants and their parameters",
                                    false,
@@ -78,7 +87,8 @@ RegisterCommand catalogue_command({"catalogue", "the family, its variants and th
                                    },
                                    catalogue});
 RegisterCommand print_command({"print", "the printable listing, line by line", false,
-                               [](CLI::App &) {}, print_listing});
+                               [](CLI::App &command) { command.footer(listing_numbers); },
+                               print_listing});
 
 } // namespace
 } // namespace host

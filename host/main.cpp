@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "console.h"
+#include "command_line_docs.h"
 #include "host.h"
 #include "hostkit/library.h"
 #include "hostkit/session.h"
@@ -74,6 +75,7 @@ struct Choice {
     std::string unitconv_path;
     std::string language = std::to_string(english);
     bool quiet = false;
+    bool completion = false, manual = false; // write these and end
 };
 
 int run_command(const Command &command, const Choice &choice)
@@ -135,6 +137,12 @@ int run(const std::vector<std::string> &arguments)
     app.add_flag("-q,--quiet", choice.quiet,
                  "only warnings, errors and each command's result: no tables, headings or "
                  "progress");
+    // For the build, which installs what they write with the program.
+    app.add_flag("--generate-completion", choice.completion,
+                 "write the bash completion script to standard output")
+        ->group("");
+    app.add_flag("--generate-manual", choice.manual, "write the manual page to standard output")
+        ->group("");
     // Whatever no command takes is collected and refused below, with a
     // message that says whether it is an unknown command or option.
     app.allow_extras();
@@ -173,6 +181,14 @@ int run(const std::vector<std::string> &arguments)
         print_to(stderr, "Run dovrel-host %s%s--help for more information.\n", name.c_str(),
                      name.empty() ? "" : " ");
         return 2;
+    }
+
+    if (choice.completion || choice.manual) {
+        std::vector<std::string> codes;
+        for (const Language &language : languages) codes.push_back(std::to_string(language.code));
+        write_text(stdout, choice.completion ? bash_completion(app, codes)
+                                             : manual_page(app, DOVREL_HOST_VERSION));
+        return 0;
     }
 
     const Command *chosen = nullptr;

@@ -61,6 +61,31 @@ if(DOVREL_RSVG AND NOT WIN32)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
 
+# The generated completion script completes commands, options and their
+# values; the manual page formats without a warning.
+if(NOT WIN32)
+  foreach(case "commands;dovrel-host si;simulate"
+               "options;dovrel-host simulate --csv-e;--csv-every"
+               "global options;dovrel-host check --la;--lang"
+               "languages;dovrel-host --lang 2;22 25"
+               "after the command;dovrel-host -q bitmaps --op;--opaque")
+    list(GET case 0 what)
+    list(GET case 1 line)
+    list(GET case 2 expected)
+    add_test(NAME "host_completion_${what}"
+             COMMAND bash -c "source \"$0\" && COMP_WORDS=($1) && COMP_CWORD=$((\${#COMP_WORDS[@]} - 1)) && _dovrel_host && echo \"[\${COMPREPLY[*]}]\""
+                     ${CMAKE_BINARY_DIR}/host/dovrel-host.bash "${line}")
+    set_tests_properties("host_completion_${what}" PROPERTIES
+      PASS_REGULAR_EXPRESSION "^\\[${expected}\\]\n$")
+  endforeach()
+  find_program(DOVREL_GROFF groff)
+  if(DOVREL_GROFF)
+    add_test(NAME host_manual_page_formats
+             COMMAND ${DOVREL_GROFF} -man -Tutf8 -ww -z ${CMAKE_BINARY_DIR}/host/dovrel-host.1)
+    set_tests_properties(host_manual_page_formats PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+  endif()
+endif()
+
 if(WIN32)
   # Parallel Wine processes can stall the wineserver.
   set_tests_properties(host_cli_tests host_plot_tests host_console_tests demo_story_language_9 demo_story_language_12

@@ -177,6 +177,15 @@ const Row rows[] = {
     {"SimulateHelp", {"simulate", "--help"}, 0, "--resistance"},
     {"Version", {"--version"}, 0, "dovrel-host [0-9]+\\.[0-9]+"},
 
+    // The completion script and the manual page, from the definitions.
+    {"CompletionScript", {"--generate-completion"}, 0,
+     "\\n    simulate\\) words=\"[^\"]*--until-destroyed[^\"]*--csv-interval[^\"]*\\$global\""},
+    {"ManualPage", {"--generate-manual"}, 0,
+     "^\\.TH DOVREL\\\\-HOST 1 [^\\n]*\\n\\.SH NAME\\n"},
+    {"ManualPageCommands", {"--generate-manual"}, 0,
+     "\\.SS simulate\\ncharge a polarized capacitor[^\\n]*\\n"},
+    {"GeneratorsHiddenFromHelp", {"--help"}, 0, "--quiet", "generate"},
+
     // Commands, options and their values.
     {"NoCommand", {}, 2, "no command given"},
     {"UnknownCommand", {"frobnicate"}, 2, "unknown command \"frobnicate\"; the commands are"},
@@ -232,6 +241,22 @@ const Row rows[] = {
     {"FrenchOutput", {"--lang", "12", "catalogue"}, 0, "family: Capacités"},
     {"JapaneseOutput", {"--lang", "17", "demo", "--out", "@"}, 0, "能力Cap1（Ⅴ）が破壊されている"},
     {"NonAsciiFolder", {"bitmaps", "--out", "@/Bilder-µ"}, 0, "Bilder-µ.palette-variable\\.png"},
+    {"PrintExplainsColumns", {"print"}, 0,
+     "line +first second\\n 0  Components Dovrel: Capacitors: +-1\\.0 +-1\\.0\\n(.|\\n)*\\n"
+     "first: -1\\.0 on the heading line, 0\\.0 on each line below it; second: -1\\.0 on every"},
+    {"QuietPrint", {"-q", "print"}, 0, "^ 0  Components Dovrel", "first:"},
+    {"IdentityJson", {"identity", "--json"}, 0,
+     "^\\{\"description\":\"Composant Capacite\",\"author\":\"DVL\",\"version\":\"V16\\.0\","
+     "\"web address\":\"[^\"]+\",\"module\":\"Dovrel\"\\}\\n$"},
+    {"CatalogueJson", {"--lang", "25", "catalogue", "--json"}, 0,
+     "^\\{\"family\":\"Потенциал\",\"variants\":\\[\\{\"variant\":0,\"name\":\"Простой\","
+     "\"parameters\":\\[\\{\"name\":\"потенциал\",\"type\":\"ft\",\"default\":\"10µ\",\"unit\":\"F\"\\}"},
+    {"CheckJson", {"check", "--json", "1", "abc;0;E24;"}, 0,
+     "^\\{\"variant\":1,\"variant_name\":\"Polarity capacitor\",[^\\n]*\"items\":\\[\\{\"parameter\":"
+     "\"Capacitor\",\"typed\":\"abc\",\"returned\":\"10µ\",\"note\":\"not a number: default 10µ\","
+     "\"replaced\":true\\}[^\\n]*\"replaced\":true\\}\\n$"},
+    {"QuietBitmaps", {"-q", "bitmaps", "--out", "@/quiet"}, 0, "^$"},
+
     // Non-Latin scripts, in the module's texts and in file names.
     {"CyrillicCatalogue", {"--lang", "25", "catalogue"}, 0, "family: Потенциал\\n\\nvariant 0: Простой"},
     {"CyrillicCheck", {"--lang", "25", "check", "0", "4.7µ;50;E12;"}, 0,
