@@ -336,7 +336,7 @@ const Row rows[] = {
      "warning: the step 5 ms is coarser than RC/20 = 500 µs: the stepped curve rises 23\\.3 % "
      "slower than the exact one, so the destruction is expected at 20 ms instead of 15\\.48 ms "
      "\\(29\\.2 % late\\)"},
-    {"FineStepQuiet", {"simulate", "--max-voltage", "50", "--source", "63.5"}, 0, "summary",
+    {"FineStepNoWarning", {"simulate", "--max-voltage", "50", "--source", "63.5"}, 0, "summary",
      "warning"},
     {"RunEndsBeforeCrossing", {"simulate", "--source", "50.1", "--max-voltage", "50"}, 0,
      "warning: the run ends at 50 ms, before the limit 50 V is crossed at t = -RC ln\\(1 - "
