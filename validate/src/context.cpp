@@ -6,6 +6,8 @@
 #include "check.h"
 #include "hostkit/module_table.h"
 #include "hostkit/utf.h"
+#include "trace.h"
+#include "dovrel/loader.h"
 
 namespace validate {
 
@@ -28,20 +30,29 @@ Context::Context(const Options &options, const std::string &check_name)
 const hostkit::ModuleExports &Context::module()
 {
     if (!module_library_.loaded()) {
+        trace_step("loading the module");
         module_library_ = hostkit::Library(options_.module_path);
-        require(module_library_.loaded(), module_library_.error());
+        require(module_library_.loaded(), cannot_load + module_library_.error());
+        trace_step("loaded the module");
         // library.exports fails for a missing export; the checks that need
         // the whole table cannot run.
-        const std::vector<std::string> missing = module_.resolve(module_library_);
+        const std::vector<std::string> missing = real_.resolve(module_library_);
         if (!missing.empty()) {
             module_library_.unload();
             throw CheckSkipped("the module has a " + hostkit::describe_missing(missing));
         }
+        module_ = traced(real_);
     }
     return module_;
 }
 
-void Context::unload() { module_library_.unload(); }
+void Context::unload()
+{
+    if (!module_library_.loaded()) return;
+    trace_step("unloading the module");
+    module_library_.unload();
+    trace_step("unloaded the module");
+}
 
 const hostkit::Library &Context::conversion_library()
 {
@@ -79,7 +90,7 @@ std::string Context::module_file_name() const
 void Context::register_host(const hostkit::ErrorWindow &window, uint16_t language)
 {
     hostkit::ModuleTable table;
-    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(conversion_library().handle()));
+    table.add(u"" DOVREL_UNITCONV_ENTRY_NAME, reinterpret_cast<uint64_t>(conversion_library().handle()));
     module().PElectro(nullptr, window.handle(), language, table.variable());
 }
 

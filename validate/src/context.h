@@ -24,6 +24,8 @@ public:
     // The module's exports; loads the module when it is not loaded. A
     // module that lacks an export fails the check that needs it.
     const hostkit::ModuleExports &module();
+    // The system cannot load the module: the reason begins with this.
+    static constexpr const char *cannot_load = "cannot load: ";
     // Unloads the module (the family stays learned).
     void unload();
     const hostkit::Library &conversion_library();
@@ -53,7 +55,8 @@ private:
     const Options &options_;
     std::mt19937_64 random_;
     hostkit::Library module_library_;
-    hostkit::ModuleExports module_;
+    hostkit::ModuleExports real_;   // as resolved
+    hostkit::ModuleExports module_; // the same, traced
     hostkit::Library conversion_library_;
     hostkit::ConversionExports conversion_;
     bool conversion_loaded_ = false;
