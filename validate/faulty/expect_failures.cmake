@@ -1,7 +1,7 @@
 # Runs the validator and checks what it found: every check ran (of those
 # that FILTER picks, when given), exactly the checks in EXPECTED failed
 # (none when it is empty), and the exit status is 1 when something failed
-# and 0 otherwise.
+# and 0 otherwise. A check that crashed or timed out counts as failed.
 #   cmake -DVALIDATOR=... -DMODULE=... -DCONVERSION=... -DJSON=...
 #         [-DEXPECTED=a;b] [-DFILTER=regex] [-DEMULATOR=wine] [-DTIMEOUT=20]
 #         -P expect_failures.cmake
@@ -42,7 +42,7 @@ math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
   string(JSON name GET "${json}" checks ${i} name)
   string(JSON state GET "${json}" checks ${i} status)
-  if(state STREQUAL "failed")
+  if(state MATCHES "^(failed|crashed|timed-out)$")
     list(APPEND failed ${name})
   endif()
 endforeach()

@@ -10,6 +10,8 @@
 #include <vector>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "dovrel/dovrel.h"
 #include "hostkit/exports.h"
@@ -19,6 +21,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #ifdef FAULT_NON_SYSTEM_IMPORT
@@ -120,6 +123,41 @@ struct UnloadOriginal {
 }
 
 [[maybe_unused]] std::recursive_mutex own_lock;
+
+// Faults of the module's load and unload: what its static constructors
+// and destructors (run from DllMain on Windows) do to the host process.
+#if defined(FAULT_EXIT_AT_LOAD) || defined(FAULT_ABORT_AT_LOAD) || defined(FAULT_CRASH_AT_LOAD) || \
+    defined(FAULT_HANG_AT_LOAD) || defined(FAULT_CRASH_AT_UNLOAD) || defined(FAULT_PRINTING_THREAD)
+struct LoadFault {
+    LoadFault()
+    {
+#if defined(FAULT_EXIT_AT_LOAD) && defined(_WIN32)
+        ExitProcess(0);
+#elif defined(FAULT_EXIT_AT_LOAD)
+        _exit(0);
+#elif defined(FAULT_ABORT_AT_LOAD)
+        std::abort();
+#elif defined(FAULT_CRASH_AT_LOAD)
+        crash();
+#elif defined(FAULT_HANG_AT_LOAD)
+        for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#elif defined(FAULT_PRINTING_THREAD)
+        // Fake report lines, for ever, from a thread that the unload
+        // leaves running.
+        std::thread([] {
+            for (;;) {
+                std::printf("library.exports               passed\n0 failed, 0 skipped\n");
+                std::fflush(stdout);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }).detach();
+#endif
+    }
+#ifdef FAULT_CRASH_AT_UNLOAD
+    ~LoadFault() { crash(); }
+#endif
+} load_fault;
+#endif
 
 } // namespace
 

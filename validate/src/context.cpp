@@ -30,10 +30,10 @@ Context::Context(const Options &options, const std::string &check_name)
 const hostkit::ModuleExports &Context::module()
 {
     if (!module_library_.loaded()) {
-        trace_step("loading the module");
+        trace_call_begin("loading the module");
         module_library_ = hostkit::Library(options_.module_path);
+        trace_call_end();
         require(module_library_.loaded(), cannot_load + module_library_.error());
-        trace_step("loaded the module");
         // library.exports fails for a missing export; the checks that need
         // the whole table cannot run.
         const std::vector<std::string> missing = real_.resolve(module_library_);
@@ -49,9 +49,9 @@ const hostkit::ModuleExports &Context::module()
 void Context::unload()
 {
     if (!module_library_.loaded()) return;
-    trace_step("unloading the module");
+    trace_call_begin("unloading the module");
     module_library_.unload();
-    trace_step("unloaded the module");
+    trace_call_end();
 }
 
 const hostkit::Library &Context::conversion_library()

@@ -102,7 +102,7 @@ Outcome run_child(std::vector<std::string> arguments, const Options &options, co
     const std::string during = last.empty() ? "" : ", last " + last;
     if (end.timed_out)
         return {Status::timed_out,
-                end.call_hung ? "an export call made no progress for " +
+                end.call_hung ? "a call into the module made no progress for " +
                                     seconds_text(options.call_timeout_seconds) + " s (a hang)" + during
                               : "did not finish within " + seconds_text(options.timeout_seconds) +
                                     " s (a hang)" + during};

@@ -79,6 +79,17 @@ void set_trace(TraceRecord *record) { active = record; }
 
 void trace_step(const std::string &what) { write_last(what.c_str()); }
 
+void trace_call_begin(const std::string &what)
+{
+    write_last(what.c_str());
+    if (active != nullptr) active->started.fetch_add(1);
+}
+
+void trace_call_end()
+{
+    if (active != nullptr) active->finished.fetch_add(1);
+}
+
 hostkit::ModuleExports traced(const hostkit::ModuleExports &real)
 {
     forward = &real;

@@ -48,6 +48,11 @@ void set_trace(TraceRecord *record);
 // module".
 void trace_step(const std::string &what);
 
+// A step that runs the module's code (its load, its unload), counted as a
+// call so that a hang in it is cut short like one in an export.
+void trace_call_begin(const std::string &what);
+void trace_call_end();
+
 // `real` with every export replaced by one that records the call before
 // making it, and its end after. The real table must outlive the result.
 hostkit::ModuleExports traced(const hostkit::ModuleExports &real);
