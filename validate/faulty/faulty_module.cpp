@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 
 #include "dovrel/dovrel.h"
@@ -341,6 +342,14 @@ DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity, int
 
 DOVREL_API void DOVREL_CALL ImagCompo(int32_t index, dovrel_bitmap *bitmap, uint16_t unused3)
 {
+#ifdef FAULT_PICTURE_TABLE
+    // Not a fault: a family whose pictures are a table has no index to
+    // overflow, and answers any index past it with no picture.
+    if (index == INT32_MAX) {
+        *bitmap = nullptr;
+        return;
+    }
+#endif
     real().ImagCompo(index, bitmap, unused3);
 #ifdef FAULT_CRASH_IN_IMAGCOMPO
     // Outside the palette the picture table is read past its end.
@@ -451,6 +460,10 @@ DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t unused1, dovrel_element **eleme
                                            element_index, unused8, record);
 #ifdef FAULT_OP_VALUES_HOST_BYTE
     record->host66[0] ^= 1; // a byte of the host's
+#endif
+#if defined(FAULT_SECOND_OPERATING_VALUE) || defined(FAULT_DECLARED_SECOND_OPERATING_VALUE)
+    // A second value, in slot 2: a fault unless the family declares two.
+    if (record->OpValues[1] != 0.0) record->OpValues[2] = 2 * record->OpValues[1];
 #endif
 #ifdef FAULT_TRAP_UNDER_VCL
     // A division by zero that the default settings mask and a VCL

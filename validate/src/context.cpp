@@ -25,6 +25,9 @@ uint64_t seed_for(uint64_t seed, const std::string &name)
 Context::Context(const Options &options, const std::string &check_name)
     : options_(options), random_(seed_for(options.seed, check_name))
 {
+    // The parent read the file before starting any child.
+    std::string error;
+    if (auto declared = read_declarations(options.declare_path, error)) declared_ = std::move(*declared);
 }
 
 const hostkit::ModuleExports &Context::module()

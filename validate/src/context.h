@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "declarations.h"
 #include "family.h"
 #include "hostkit/error_window.h"
 #include "hostkit/exports.h"
@@ -33,6 +34,9 @@ public:
 
     // The family in English (language code 9), learned on first use.
     const Family &family();
+
+    // What the module's author declared of the family.
+    const Declarations &declared() const { return declared_; }
 
     const std::string &module_path() const { return options_.module_path; }
     // The module's file name as the host's error texts name it: on Windows
@@ -61,6 +65,7 @@ private:
     hostkit::ConversionExports conversion_;
     bool conversion_loaded_ = false;
     std::optional<Family> family_;
+    Declarations declared_;
     std::string warning_;
 };
 

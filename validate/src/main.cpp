@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "check.h"
+#include "declarations.h"
 #include "options.h"
 #include "report.h"
 #include "runner.h"
@@ -61,6 +62,11 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    std::string declare_error;
+    if (!read_declarations(options.declare_path, declare_error)) {
+        std::fprintf(stderr, "dovrel-validate: %s\n", declare_error.c_str());
+        return 2;
+    }
     std::printf("module %s\nseed %llu\n", options.module_path.c_str(),
                 static_cast<unsigned long long>(options.seed));
     if (!options.declare_path.empty()) std::printf("declared in %s\n", options.declare_path.c_str());

@@ -125,11 +125,12 @@ RegisterCheck other_kinds(
 RegisterCheck operating_values(
     "simulation.operating-values",
     "CalOpera resets every field of the record and no other byte; only an element that the "
-    "module evaluates reports a value (its first)",
+    "module evaluates reports values, in slots 1 to the declared count",
     [](Context &context) {
         const hostkit::ModuleExports &m = context.module();
         hostkit::ErrorWindow window;
         context.register_host(window);
+        const std::optional<int> declared = context.declared().operating_values;
         std::vector<BuiltElement> elements = build_elements(context);
         BuiltElement other{0xFFFF, elements.front().element};
         other.element.ElemKind = 0xFFFF;
@@ -156,12 +157,19 @@ RegisterCheck operating_values(
             const dovrel_op_values &record = results[0];
             require(written_outside(results[0], results[1], op_values_host_bytes()).empty(),
                     where + ": the record's fields depend on what it held before");
+            // Slot 0 and the slots past the family's count stay 0.0; the
+            // family's own slots hold finite values.
+            const size_t count = evaluated ? static_cast<size_t>(declared.value_or(7)) : 0;
             for (size_t slot = 0; slot < 8; ++slot) {
-                const bool reported = evaluated && slot == 1;
-                const double expected = reported ? built.element.ElemValues[0] : 0.0;
-                require(std::memcmp(&record.OpValues[slot], &expected, sizeof expected) == 0,
-                        where + ": OpValues slot " + std::to_string(slot) + " holds " +
-                            std::to_string(record.OpValues[slot]));
+                const std::string holds = where + ": OpValues slot " + std::to_string(slot) + " holds " +
+                                          std::to_string(record.OpValues[slot]);
+                if (slot >= 1 && slot <= count) {
+                    require(std::isfinite(record.OpValues[slot]), holds);
+                    continue;
+                }
+                const double zero = 0.0;
+                require(std::memcmp(&record.OpValues[slot], &zero, sizeof zero) == 0,
+                        holds + (evaluated ? ", past the family's " + std::to_string(count) + " values" : ""));
             }
             require(record.OpAuxWord == 0 && record.OpAuxValueA == 0 && record.OpAuxValueB == 0 &&
                         record.OpAuxLongA == -1 && record.OpAuxLongB == -1,
