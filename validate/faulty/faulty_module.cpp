@@ -397,8 +397,15 @@ DOVREL_API uint8_t DOVREL_CALL PrintCompo(uint64_t unused1, dovrel_char *buffer,
                                           double *first_number, double *second_number,
                                           uint8_t *end_flag)
 {
-    return real().PrintCompo(unused1, buffer, capacity, line, language, unused6, first_number,
-                             second_number, end_flag);
+    const uint8_t result = real().PrintCompo(unused1, buffer, capacity, line, language, unused6,
+                                             first_number, second_number, end_flag);
+#ifdef FAULT_PRINT_NO_END_FLAG
+    *end_flag = 0; // the listing never ends
+#endif
+#ifdef FAULT_PRINT_OVERRUN
+    if (*end_flag == 0) buffer[capacity] = u'!'; // one unit past the capacity
+#endif
+    return result;
 }
 
 DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component *component,
