@@ -443,6 +443,14 @@ DOVREL_API uint8_t DOVREL_CALL CalCompo(
     uint64_t unused17, dovrel_char *messages, int32_t message_capacity, uint64_t unused20,
     uint16_t *status, double **settings)
 {
+#ifdef FAULT_APPEND_PAST_CAPACITY
+    // The capacity taken as the room behind a text of more than two units,
+    // not as the bound of the whole text.
+    if (messages != nullptr && message_capacity >= 0) {
+        const int32_t length = static_cast<int32_t>(std::u16string_view(reinterpret_cast<const char16_t *>(messages)).size());
+        if (length > 2) message_capacity += length;
+    }
+#endif
     const uint8_t result =
         real().CalCompo(mode, components, elements, language, unused5, element_index, currents,
                         saved_voltages, step_result, voltages, value_index, previous_voltages,

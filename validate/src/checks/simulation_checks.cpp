@@ -82,6 +82,53 @@ RegisterCheck step(
         if (!any) throw CheckSkipped("the module evaluates none of its variants' elements");
     });
 
+RegisterCheck message_appends(
+    "simulation.message-appends",
+    "CalCompo appends its texts to a partly filled message buffer within the capacity, at every "
+    "fill level from empty to full and past it, in each analysis mode",
+    [](Context &context) {
+        hostkit::ErrorWindow window;
+        context.register_host(window);
+        bool any = false;
+        for (const BuiltElement &built : build_elements(context)) {
+            if (!evaluates(context, window, built.element)) continue;
+            for (uint16_t mode = 1; mode <= 6; ++mode) {
+                for (const double voltage : {5.0, -1e6, 1e6}) {
+                    const std::string call = "variant " + std::to_string(built.variant) + ", mode " +
+                                             std::to_string(mode) + ", V " + std::to_string(voltage);
+                    // What the step appends to an empty buffer with room.
+                    StepArrays roomy(built.element, voltage);
+                    roomy.set_message(u"");
+                    roomy.step(context, mode, StepArrays::message_room);
+                    const std::u16string appended = roomy.message_text();
+                    if (appended.empty()) continue;
+                    any = true;
+                    const auto length = static_cast<int32_t>(appended.size());
+                    for (const int32_t capacity : {1, 2, 10, length / 2 + 1, length + 3}) {
+                        for (const int32_t fill : {0, 1, 3, capacity / 2, capacity - 1, capacity, capacity + 2}) {
+                            if (fill < 0 || fill + 1 >= StepArrays::message_room) continue;
+                            const std::u16string before(static_cast<size_t>(fill), u'x');
+                            StepArrays arrays(built.element, voltage);
+                            arrays.set_message(before);
+                            window.clear();
+                            arrays.step(context, mode, capacity);
+                            const size_t room = capacity > fill ? static_cast<size_t>(capacity - fill) : 0;
+                            const std::u16string expected = before + appended.substr(0, room);
+                            const std::string where = call + ", capacity " + std::to_string(capacity) +
+                                                      ", " + std::to_string(fill) + " units already there";
+                            require(arrays.message_text() == expected,
+                                    where + ": the text is " + std::to_string(arrays.message_text().size()) +
+                                        " units " + quoted(arrays.message_text()) + ", not " + quoted(expected));
+                            require(arrays.message_untouched_past(std::max(capacity, fill)),
+                                    where + ": CalCompo wrote past the text's end");
+                        }
+                    }
+                }
+            }
+        }
+        if (!any) throw CheckSkipped("no step of the module's elements appends a text");
+    });
+
 RegisterCheck other_kinds(
     "simulation.other-kinds",
     "CalCompo on an element of any other kind, or in an unknown analysis mode, reports once and "

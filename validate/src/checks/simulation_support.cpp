@@ -43,7 +43,7 @@ StepArrays::StepArrays(const dovrel_element &element, double voltage)
           return record;
       }()),
       elements_(1, element), voltages_(4, voltage), previous_(4, 1.0), currents_(4, 777.0),
-      saved_(4, 888.0), settings_(20, 0.0), messages_(message_units, u'\xFFFE')
+      saved_(4, 888.0), settings_(20, 0.0), messages_(message_units, message_fill)
 {
     messages_.put(u"ab");
 }
