@@ -275,6 +275,13 @@ DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity, i
     const size_t at = text.find(u"ft10\u00B5;");
     if (at != text.npos) text.replace(at, 6, u"ft10.0\u00B5;");
     put(buffer, cut(text, capacity));
+#elif defined(FAULT_LANGUAGE_OUTSIDE_LOCK)
+    // The language stored for the texts before the lock is taken: another
+    // thread's call in between changes it.
+    static std::atomic<uint16_t> stored{9};
+    stored = language;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    real().GetValCompo(buffer, capacity, variant, stored);
 #elif defined(FAULT_SHARED_SCRATCH)
     // One scratch buffer for every caller, outside the lock.
     static dovrel_char scratch[512];
