@@ -311,6 +311,16 @@ DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity, int
     const std::u16string given(reinterpret_cast<const char16_t *>(list));
 #endif
     real().CtlValCompo(list, capacity, variant, language);
+#ifdef FAULT_LEAK_ON_NORMAL_CALL
+    // 64 KiB of scratch memory per call, never freed (for the first 3000
+    // calls, so that the checks that make many calls still end).
+    static std::atomic<int> leaked{0};
+    if (leaked++ < 3000) {
+        static char *volatile scratch = nullptr;
+        scratch = new char[65536];
+        std::memset(scratch, 1, 65536);
+    }
+#endif
 #ifdef FAULT_VALUE_OVERRUN
     if (capacity >= 0) list[capacity + 1] = u'!';
 #endif

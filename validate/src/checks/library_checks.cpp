@@ -5,6 +5,7 @@
 #include "../imported_libraries.h"
 #include "../process_figures.h"
 #include "host_support.h"
+#include "operations.h"
 #include "hostkit/bitmap_pixels.h"
 #include "hostkit/module_table.h"
 
@@ -70,6 +71,33 @@ RegisterCheck cycles("library.load-cycles",
                                      std::to_string(bytes / 1024) + " KiB more private memory after 100 cycles");
                          require(window.faults().empty(), faults_of(window));
                      });
+
+RegisterCheck normal_calls(
+    "library.normal-calls",
+    "200 rounds of normal calls of every export leave no handles and no private memory behind "
+    "(tolerance: 2 handles, 2 MiB)",
+    [](Context &context) {
+        hostkit::ErrorWindow window;
+        window.set_keep_log(false);
+        context.register_host(window);
+        const std::vector<Operation> ops = family_operations(context, window, 9);
+        const auto rounds = [&](int count) {
+            for (int round = 0; round < count; ++round)
+                for (const Operation &op : ops) op.run();
+            window.clear();
+        };
+        rounds(20);
+        const ProcessFigures before = process_figures();
+        rounds(200);
+        const ProcessFigures after = process_figures();
+        const int64_t handles = after.handles - before.handles;
+        const int64_t bytes = after.private_bytes - before.private_bytes;
+        require(handles <= 2, std::to_string(handles) + " more handles after " +
+                                  std::to_string(200 * ops.size()) + " normal calls");
+        if (memory_figures_meaningful())
+            require(bytes <= 2 * 1024 * 1024, std::to_string(bytes / 1024) + " KiB more private memory after " +
+                                                  std::to_string(200 * ops.size()) + " normal calls");
+    });
 
 } // namespace
 } // namespace validate
