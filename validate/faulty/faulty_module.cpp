@@ -280,7 +280,9 @@ DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity, i
     // thread's call in between changes it.
     static std::atomic<uint16_t> stored{9};
     stored = language;
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+         std::chrono::steady_clock::now() < until;) {
+    }
     real().GetValCompo(buffer, capacity, variant, stored);
 #elif defined(FAULT_SHARED_SCRATCH)
     // One scratch buffer for every caller, outside the lock.

@@ -38,6 +38,14 @@ ChildEnd run_self(const ChildRun &run);
 // and bound what the module may write to its output.
 void prepare_child(const std::string &result_path);
 
+// In a child: notes the first hardware fault (an access violation, an
+// illegal instruction, ...) from now on, even one that the system's loader
+// catches and hides, as Windows does in a library's start and end code.
+// Elsewhere such a fault ends the process, and nothing is noted.
+void watch_hardware_faults();
+// The code of the fault noted, 0 for none.
+uint32_t hardware_fault();
+
 // Watches a child's trace for a call that makes no progress.
 class CallWatch {
 public:

@@ -7,7 +7,6 @@
 #include "hostkit/module_table.h"
 #include "hostkit/utf.h"
 #include "trace.h"
-#include "dovrel/loader.h"
 
 namespace validate {
 
@@ -30,53 +29,56 @@ Context::Context(const Options &options, const std::string &check_name)
     if (auto declared = read_declarations(options.declare_path, error)) declared_ = std::move(*declared);
 }
 
+const hostkit::Session &Context::session()
+{
+    if (session_ == nullptr) {
+        hostkit::SessionOptions open;
+        open.module_path = options_.module_path;
+        open.conversion_path = options_.conversion_path;
+        // A check that needs the conversion library skips without it; the
+        // others run. Each check makes the windows it needs and registers.
+        open.conversion_required = false;
+        open.make_window = false;
+        open.language.reset();
+        trace_call_begin("loading the module");
+        try {
+            session_ = std::make_unique<hostkit::Session>(open);
+        } catch (const hostkit::SessionError &error) {
+            trace_call_end();
+            if (error.kind() == hostkit::SessionError::Kind::module_not_loaded)
+                throw CheckFailed(cannot_load + std::string(error.what()));
+            throw CheckSkipped(error.what());
+        }
+        trace_call_end();
+        module_ = traced(session_->module());
+    }
+    return *session_;
+}
+
 const hostkit::ModuleExports &Context::module()
 {
-    if (!module_library_.loaded()) {
-        trace_call_begin("loading the module");
-        module_library_ = hostkit::Library(options_.module_path);
-        trace_call_end();
-        require(module_library_.loaded(), cannot_load + module_library_.error());
-        // library.exports fails for a missing export; the checks that need
-        // the whole table cannot run.
-        const std::vector<std::string> missing = real_.resolve(module_library_);
-        if (!missing.empty()) {
-            module_library_.unload();
-            throw CheckSkipped("the module has a " + hostkit::describe_missing(missing));
-        }
-        module_ = traced(real_);
-    }
+    session();
     return module_;
 }
 
 void Context::unload()
 {
-    if (!module_library_.loaded()) return;
+    if (session_ == nullptr) return;
     trace_call_begin("unloading the module");
-    module_library_.unload();
+    session_.reset();
     trace_call_end();
 }
 
 const hostkit::Library &Context::conversion_library()
 {
-    if (!conversion_loaded_) {
-        conversion_loaded_ = true;
-        conversion_library_ = hostkit::Library(options_.conversion_path);
-        if (!conversion_library_.loaded())
-            throw CheckSkipped("no value-conversion library: " + conversion_library_.error());
-        const std::vector<std::string> missing = conversion_.resolve(conversion_library_);
-        if (!missing.empty())
-            throw CheckSkipped("the value-conversion library has a " +
-                               hostkit::describe_missing(missing));
-    }
-    if (!conversion_library_.loaded()) throw CheckSkipped("no value-conversion library");
-    return conversion_library_;
+    if (!session().has_conversion()) throw CheckSkipped("no value-conversion library: " + session().conversion_error());
+    return session().conversion_library();
 }
 
 const hostkit::ConversionExports &Context::conversion()
 {
     conversion_library();
-    return conversion_;
+    return session().conversion();
 }
 
 std::string Context::module_file_name() const
@@ -92,8 +94,8 @@ std::string Context::module_file_name() const
 
 void Context::register_host(const hostkit::ErrorWindow &window, uint16_t language)
 {
-    hostkit::ModuleTable table;
-    table.add(u"" DOVREL_UNITCONV_ENTRY_NAME, reinterpret_cast<uint64_t>(conversion_library().handle()));
+    conversion_library();
+    hostkit::ModuleTable table = session().module_table();
     module().PElectro(nullptr, window.handle(), language, table.variable());
 }
 

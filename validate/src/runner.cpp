@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -123,10 +124,25 @@ Outcome run_child(std::vector<std::string> arguments, const Options &options, co
 Outcome probe_in_process(const Options &options)
 {
     Context context(options, "load");
+    watch_hardware_faults();
+    const auto faulted = [](const char *when) -> std::optional<Outcome> {
+        const uint32_t code = hardware_fault();
+        if (code == 0) return std::nullopt;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "crashed (exception 0x%08X) while %s the module; the system's loader caught it", code, when);
+        return Outcome{Status::crashed, text};
+    };
     Outcome outcome;
     try {
         const int64_t threads_before = thread_count();
-        context.module();
+        try {
+            context.module();
+        } catch (const CheckFailed &) {
+            if (auto crash = faulted("loading")) return *crash;
+            throw;
+        }
+        if (auto crash = faulted("loading")) return *crash;
         try {
             hostkit::ErrorWindow window;
             context.register_host(window);
@@ -137,6 +153,7 @@ Outcome probe_in_process(const Options &options)
             outcome.reason = std::string("family not learnt: ") + error.what();
         }
         context.unload();
+        if (auto crash = faulted("unloading")) return *crash;
         // A thread of the module's that outlives its unload runs code
         // that is gone; give one that is ending a moment.
         int64_t threads_after = thread_count();

@@ -8,6 +8,7 @@
 #include "operations.h"
 #include "hostkit/bitmap_pixels.h"
 #include "hostkit/module_table.h"
+#include "hostkit/session.h"
 
 namespace validate {
 namespace {
@@ -34,16 +35,18 @@ RegisterCheck imports("library.imports",
                           require(others.empty(), "imports " + others);
                       });
 
-// One cycle of a host's life with the module: load, register, ask for a
-// text and a picture, unload.
+// One cycle of a host's life with the module: open a session (load and
+// register), ask for a text and a picture, close it (unload).
 void life_cycle(Context &context, const hostkit::ErrorWindow &window)
 {
-    hostkit::Library library(context.module_path());
-    require(library.loaded(), library.error());
-    hostkit::ModuleExports m;
-    require(m.resolve(library).empty(), "the module lost exports between loads");
-    hostkit::ModuleTable table;
-    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(context.conversion_library().handle()));
+    hostkit::SessionOptions open;
+    open.module_path = context.module_path();
+    open.conversion_path = context.conversion_path();
+    open.make_window = false;
+    open.language.reset();
+    const hostkit::Session session(open);
+    const hostkit::ModuleExports &m = session.module();
+    hostkit::ModuleTable table = session.module_table();
     m.PElectro(nullptr, window.handle(), 9, table.variable());
     dovrel_char text[128] = {};
     m.GetCompo(text, 100, 9, 0);
@@ -57,6 +60,7 @@ RegisterCheck cycles("library.load-cycles",
                      "(tolerance: 2 handles, 2 MiB)",
                      [](Context &context) {
                          context.family(); // learned now, while loaded
+                         context.conversion_library();
                          context.unload();
                          hostkit::ErrorWindow window;
                          for (int i = 0; i < 10; ++i) life_cycle(context, window);

@@ -79,24 +79,29 @@ RegisterCheck lines(
     [](Context &context) {
         const std::u16string identity = identity_line(context);
         for (const uint16_t language : module_languages(context)) {
+            // Code 0 is no language; texts.fallback checks what it gives.
+            if (language == 0) continue;
             const std::string in = " in language " + std::to_string(language);
-            std::string error;
             const std::u16string catalogue = fetch_text([&](dovrel_char *buffer, int32_t capacity) {
                 context.module().GetCompo(buffer, capacity, language, 0);
             });
-            const auto names = parse_catalogue(catalogue, error);
-            require(names.has_value(), "the catalogue" + in + " does not parse: " + error);
+            // A line per piece of the catalogue; one that does not parse is
+            // for texts.grammar to report.
+            std::string error;
+            const auto parsed = parse_catalogue(catalogue, error);
+            if (!parsed) continue;
+            const std::vector<std::u16string> &names = *parsed;
             const std::vector<std::u16string> printed = listing(context, language);
-            require(printed.size() == names->size() + 1,
+            require(printed.size() == names.size() + 1,
                     "PrintCompo" + in + " gives " + std::to_string(printed.size()) + " lines before its end flag, not " +
-                        std::to_string(names->size() + 1));
-            const std::u16string heading_end = names->front() + u":";
+                        std::to_string(names.size() + 1));
+            const std::u16string heading_end = names.front() + u":";
             require(printed[0].size() >= heading_end.size() &&
                         printed[0].compare(printed[0].size() - heading_end.size(), heading_end.size(), heading_end) == 0,
                     "the heading line" + in + " " + quoted(printed[0]) + " does not end with the family's name and \":\"");
-            for (size_t v = 1; v < names->size(); ++v)
-                require(printed[v] == (*names)[v], "line " + std::to_string(v) + in + " is " + quoted(printed[v]) +
-                                                       ", not the variant's name " + quoted((*names)[v]));
+            for (size_t v = 1; v < names.size(); ++v)
+                require(printed[v] == names[v], "line " + std::to_string(v) + in + " is " + quoted(printed[v]) +
+                                                    ", not the variant's name " + quoted(names[v]));
             require(printed.back() == identity, "the identity line" + in + " is " + quoted(printed.back()) +
                                                     ", not " + quoted(identity));
             // Every number past the end sets the flag again.

@@ -81,6 +81,9 @@ ChildEnd run_self(const ChildRun &run)
     return end;
 }
 
+void watch_hardware_faults() {}
+uint32_t hardware_fault() { return 0; }
+
 void prepare_child(const std::string &)
 {
     signal(SIGXFSZ, SIG_IGN);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
@@ -44,7 +45,32 @@ LONG WINAPI write_crash(EXCEPTION_POINTERS *pointers)
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
+std::atomic<uint32_t> first_fault{0};
+
+LONG WINAPI note_fault(EXCEPTION_POINTERS *pointers)
+{
+    const DWORD code = pointers->ExceptionRecord->ExceptionCode;
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_STACK_OVERFLOW:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_DATATYPE_MISALIGNMENT: {
+        uint32_t none = 0;
+        first_fault.compare_exchange_strong(none, static_cast<uint32_t>(code));
+        break;
+    }
+    default: break;
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 } // namespace
+
+void watch_hardware_faults() { AddVectoredExceptionHandler(1, note_fault); }
+uint32_t hardware_fault() { return first_fault.load(); }
 
 ChildEnd run_self(const ChildRun &run)
 {
