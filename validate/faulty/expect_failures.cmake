@@ -4,14 +4,18 @@
 # and 0 otherwise. A check that crashed or timed out counts as failed.
 #   cmake -DVALIDATOR=... -DMODULE=... -DCONVERSION=... -DJSON=...
 #         [-DEXPECTED=a;b] [-DFILTER=regex] [-DEMULATOR=wine] [-DTIMEOUT=20]
+#         [-DALLOW_SKIPS=ON]
 #         -P expect_failures.cmake
 cmake_policy(SET CMP0054 NEW)
 if(NOT DEFINED TIMEOUT)
   set(TIMEOUT 30)
 endif()
 set(filter_option)
+if(ALLOW_SKIPS)
+  list(APPEND filter_option --allow-skips)
+endif()
 if(FILTER)
-  set(filter_option --filter ${FILTER})
+  list(APPEND filter_option --filter ${FILTER})
 endif()
 execute_process(
   COMMAND ${EMULATOR} ${VALIDATOR} --timeout ${TIMEOUT} --json ${JSON} ${filter_option}

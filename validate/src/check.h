@@ -38,8 +38,9 @@ inline void require(bool condition, const std::string &reason)
     if (!condition) throw CheckFailed(reason);
 }
 
-// What a check needs besides the module; the runner skips it without
-// starting a child when that is missing.
+// What a check needs besides the module: the conversion library (it skips
+// without one), memory figures that mean something (the runner skips it
+// without starting a child in a sanitizer build).
 enum Needs : unsigned { needs_module = 0, needs_conversion = 1, needs_memory_figures = 2 };
 
 struct Check {

@@ -172,10 +172,19 @@ Outcome probe_in_process(const Options &options)
     return outcome;
 }
 
+// What the registry says a check needs and this run cannot give.
+std::optional<Outcome> unmet_needs(const Check &check)
+{
+    if ((check.needs & needs_memory_figures) != 0 && !memory_figures_meaningful())
+        return Outcome{Status::skipped, "a sanitizer's allocator keeps freed memory"};
+    return std::nullopt;
+}
+
 } // namespace
 
 Outcome run_in_process(const Check &check, const Options &options)
 {
+    if (auto unmet = unmet_needs(check)) return *unmet;
     Outcome outcome;
     Context context(options, check.name);
     const auto body = [&] {
@@ -206,6 +215,7 @@ Outcome run_in_process(const Check &check, const Options &options)
 
 Outcome run_in_child(const Check &check, const Options &options)
 {
+    if (auto unmet = unmet_needs(check)) return *unmet;
     return run_child({"--run-check", check.name}, options, check.name);
 }
 

@@ -200,8 +200,6 @@ RegisterCheck range("failures.range",
 RegisterCheck memory("failures.memory",
                      "1000 rounds of the calls that end with their failure lose no memory (tolerance: 1 MiB)",
                      [](Context &context) {
-                         if (!memory_figures_meaningful())
-                             throw CheckSkipped("a sanitizer's allocator keeps freed memory");
                          hostkit::ErrorWindow window;
                          std::vector<FailingCall> all = failing_calls(context, window);
                          apply_declarations(context.declared(), all);
@@ -216,7 +214,8 @@ RegisterCheck memory("failures.memory",
                          require(grown <= 1024 * 1024, std::to_string(grown / 1024) +
                                                            " KiB more private memory after " +
                                                            std::to_string(1000 * calls.size()) + " failing calls");
-                     });
+                     },
+                     needs_conversion | needs_memory_figures);
 
 } // namespace
 } // namespace validate
