@@ -63,6 +63,7 @@ const hostkit::ModuleExports &Context::module()
 
 void Context::unload()
 {
+    window_language_.reset();
     if (session_ == nullptr) return;
     trace_call_begin("unloading the module");
     session_.reset();
@@ -97,6 +98,16 @@ void Context::register_host(const hostkit::ErrorWindow &window, uint16_t languag
     conversion_library();
     hostkit::ModuleTable table = session().module_table();
     module().PElectro(nullptr, window.handle(), language, table.variable());
+}
+
+hostkit::ErrorWindow &Context::registered_window(uint16_t language)
+{
+    if (window_ == nullptr) window_ = std::make_unique<hostkit::ErrorWindow>();
+    if (window_language_ != language) {
+        register_host(*window_, language);
+        window_language_ = language;
+    }
+    return *window_;
 }
 
 std::u16string fetch_text(const std::function<void(dovrel_char *, int32_t)> &call, int32_t capacity)

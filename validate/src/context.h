@@ -53,6 +53,10 @@ public:
     // A number from 0 to n - 1.
     size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
 
+    // The fixture's recording window, with the module registered with it
+    // in `language` (registered again when the language differs).
+    hostkit::ErrorWindow &registered_window(uint16_t language = 9);
+
     // Registers the module with `window`, the language code and the
     // session's module table, through the traced PElectro.
     void register_host(const hostkit::ErrorWindow &window, uint16_t language = 9);
@@ -66,6 +70,8 @@ private:
     std::mt19937_64 random_;
     std::unique_ptr<hostkit::Session> session_;
     hostkit::ModuleExports module_; // the session's, traced
+    std::unique_ptr<hostkit::ErrorWindow> window_;
+    std::optional<uint16_t> window_language_;
     std::optional<Family> family_;
     Declarations declared_;
     std::string warning_;

@@ -14,8 +14,7 @@ RegisterCheck construction(
     "nothing else (the host's bytes of the element included)",
     [](Context &context) {
         const hostkit::ModuleExports &m = context.module();
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
         const auto &variants = context.family().variants;
         for (size_t v = 0; v < variants.size(); ++v) {
             const std::string where = "variant " + std::to_string(v);
@@ -49,8 +48,7 @@ RegisterCheck step(
     "CalCompo on an element that the module evaluates writes only the stated entries in each "
     "analysis mode, and appends to the message buffer within its capacity",
     [](Context &context) {
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
         bool any = false;
         for (const BuiltElement &built : build_elements(context)) {
             if (!evaluates(context, window, built.element)) continue;
@@ -87,8 +85,7 @@ RegisterCheck message_appends(
     "CalCompo appends its texts to a partly filled message buffer within the capacity, at every "
     "fill level from empty to full and past it, in each analysis mode",
     [](Context &context) {
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
         bool any = false;
         for (const BuiltElement &built : build_elements(context)) {
             if (!evaluates(context, window, built.element)) continue;
@@ -134,8 +131,7 @@ RegisterCheck other_kinds(
     "CalCompo on an element of any other kind, or in an unknown analysis mode, reports once and "
     "writes nothing",
     [](Context &context) {
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
         std::vector<std::pair<std::string, dovrel_element>> refused;
         std::vector<dovrel_element> evaluated;
         for (const BuiltElement &built : build_elements(context)) {
@@ -175,8 +171,7 @@ RegisterCheck operating_values(
     "module evaluates reports values, in slots 1 to the declared count",
     [](Context &context) {
         const hostkit::ModuleExports &m = context.module();
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
         const std::optional<int> declared = context.declared().operating_values;
         std::vector<BuiltElement> elements = build_elements(context);
         BuiltElement other{0xFFFF, elements.front().element};
