@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dovrel/dovrel.h"
+#include "dovrel/version.h"
 
 namespace dovrel::identity {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // The module's identity: five constant ASCII texts.
 constexpr std::string_view description = "Composant Capacite";
 constexpr std::string_view author_initials = "DVL";
-constexpr std::string_view version = "V16.0";
+constexpr std::string_view version = "V" DOVREL_VERSION_TEXT;
 constexpr std::string_view web_address = "www.dovrel.test/c"; // 17 characters
 constexpr std::string_view module_name = "Dovrel";
 static_assert(author_initials.size() == 3 && web_address.size() == 17);
