@@ -70,7 +70,7 @@ struct Traced<R (*)(A...)> {
 };
 
 #define VALIDATE_TRACE_NAME(export_name) constexpr char name_##export_name[] = #export_name;
-HOSTKIT_MODULE_EXPORTS(VALIDATE_TRACE_NAME)
+DOVREL_EXPORTS(VALIDATE_TRACE_NAME)
 #undef VALIDATE_TRACE_NAME
 
 } // namespace
@@ -99,7 +99,7 @@ hostkit::ModuleExports traced(const hostkit::ModuleExports &real)
                           ? nullptr                                                               \
                           : &Traced<decltype(hostkit::ModuleExports::export_name)>::call<         \
                                 &hostkit::ModuleExports::export_name, name_##export_name>;
-    HOSTKIT_MODULE_EXPORTS(VALIDATE_TRACE_MEMBER)
+    DOVREL_EXPORTS(VALIDATE_TRACE_MEMBER)
 #undef VALIDATE_TRACE_MEMBER
     return out;
 }

@@ -131,7 +131,7 @@ std::vector<FailingCall> failing_calls(Context &context, hostkit::ErrorWindow &w
     }
     const auto step = std::make_shared<StepArrays>(element, 5.0);
     calls.push_back({"CalCompo at the element array's count", range,
-                     [&context, step] { step->step(context, 2, 200, 1); }});
+                     [&context, step] { step->step(context, DOVREL_MODE_TRANSIENT, 200, 1); }});
     return calls;
 }
 

@@ -125,7 +125,8 @@ std::vector<Operation> family_operations(Context &context, hostkit::ErrorWindow 
             return as_bytes(elements[0]) + as_bytes(counter) + as_bytes(result);
         });
         const dovrel_element element = built[v].element;
-        for (const uint16_t mode : {uint16_t{2}, uint16_t{5}, uint16_t{7}})
+        for (const uint16_t mode : {uint16_t{DOVREL_MODE_TRANSIENT}, uint16_t{DOVREL_MODE_CHECKING},
+                                    uint16_t{DOVREL_MODE_STATUS_ONLY + 1}})
             for (const double voltage : {5.0, -63.5e3})
                 add("CalCompo" + which + " in mode " + std::to_string(mode) + " at " + std::to_string(voltage),
                     [&context, element, mode, voltage, language] {

@@ -54,7 +54,7 @@ RegisterCheck step(
             if (!evaluates(context, window, built.element)) continue;
             any = true;
             const std::string where = "variant " + std::to_string(built.variant);
-            for (uint16_t mode = 1; mode <= 6; ++mode) {
+            for (uint16_t mode = DOVREL_MODE_VOLTAGE; mode <= DOVREL_MODE_STATUS_ONLY; ++mode) {
                 for (const double voltage : {5.0, -1e6}) {
                     for (const int32_t capacity : {200, 2}) {
                         StepArrays arrays(built.element, voltage);
@@ -89,7 +89,7 @@ RegisterCheck message_appends(
         bool any = false;
         for (const BuiltElement &built : build_elements(context)) {
             if (!evaluates(context, window, built.element)) continue;
-            for (uint16_t mode = 1; mode <= 6; ++mode) {
+            for (uint16_t mode = DOVREL_MODE_VOLTAGE; mode <= DOVREL_MODE_STATUS_ONLY; ++mode) {
                 for (const double voltage : {5.0, -1e6, 1e6}) {
                     const std::string call = "variant " + std::to_string(built.variant) + ", mode " +
                                              std::to_string(mode) + ", V " + std::to_string(voltage);
@@ -158,10 +158,10 @@ RegisterCheck other_kinds(
             require(unstated.empty(), call + ": CalCompo wrote " + unstated);
         };
         for (const auto &[name, element] : refused)
-            for (uint16_t mode = 1; mode <= 6; ++mode)
+            for (uint16_t mode = DOVREL_MODE_VOLTAGE; mode <= DOVREL_MODE_STATUS_ONLY; ++mode)
                 check_refused(name + ", mode " + std::to_string(mode), element, mode);
         for (const dovrel_element &element : evaluated)
-            for (const uint16_t mode : {uint16_t{0}, uint16_t{7}, uint16_t{100}, uint16_t{65535}})
+            for (const uint16_t mode : {uint16_t{0}, uint16_t{DOVREL_MODE_STATUS_ONLY + 1}, uint16_t{100}, uint16_t{65535}})
                 check_refused("an evaluated element in mode " + std::to_string(mode), element, mode);
     });
 
