@@ -4,7 +4,7 @@
 # and 0 otherwise. A check that crashed or timed out counts as failed.
 #   cmake -DVALIDATOR=... -DMODULE=... -DCONVERSION=... -DJSON=...
 #         [-DEXPECTED=a;b] [-DFILTER=regex] [-DEMULATOR=wine] [-DTIMEOUT=20]
-#         [-DALLOW_SKIPS=ON]
+#         [-DALLOW_SKIPS=ON] [-DHELPER_PID_FILE=path]
 #         -P expect_failures.cmake
 cmake_policy(SET CMP0054 NEW)
 if(NOT DEFINED TIMEOUT)
@@ -55,4 +55,18 @@ set(expected_sorted ${EXPECTED})
 list(SORT expected_sorted)
 if(NOT "${failed}" STREQUAL "${expected_sorted}")
   message(FATAL_ERROR "failed: [${failed}], expected: [${expected_sorted}]")
+endif()
+
+# A helper process that the module started must have gone with the check.
+if(HELPER_PID_FILE AND EXISTS ${HELPER_PID_FILE})
+  file(STRINGS ${HELPER_PID_FILE} helper)
+  file(REMOVE ${HELPER_PID_FILE})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+  execute_process(COMMAND kill -0 ${helper} RESULT_VARIABLE alive ERROR_QUIET)
+  if(alive EQUAL 0)
+    execute_process(COMMAND kill -9 ${helper})
+    message(FATAL_ERROR "the module's helper process ${helper} outlived its check")
+  endif()
+elseif(HELPER_PID_FILE)
+  message(FATAL_ERROR "the module started no helper process")
 endif()

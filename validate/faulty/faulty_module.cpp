@@ -431,9 +431,27 @@ DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component *component
                                                dovrel_control *control, uint64_t unused3)
 {
 #ifdef FAULT_HANG_IN_TYPECOMPOVISUAL
-    // A variant this family does not have sends it round for ever.
-    if (component->CompoVariant >= 3)
+    // A variant this family does not have sends it round for ever, after
+    // starting a helper process that would outlive its host (its number
+    // is left beside the module, for the test).
+    if (component->CompoVariant >= 3) {
+#ifndef _WIN32
+        static std::atomic<bool> started{false};
+        if (!started.exchange(true)) {
+            const std::string self = hostkit::path_of_library_at(reinterpret_cast<const void *>(&real));
+            const std::string pid_file = hostkit::folder_of(self) + "helper.pid";
+            if (fork() == 0) {
+                if (FILE *file = std::fopen(pid_file.c_str(), "w")) {
+                    std::fprintf(file, "%d\n", static_cast<int>(getpid()));
+                    std::fclose(file);
+                }
+                sleep(600);
+                _exit(0);
+            }
+        }
+#endif
         for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 #endif
     return real().TypeCompoVisual(component, control, unused3);
 }
