@@ -15,7 +15,7 @@ const char *usage_text()
 {
     return "usage: dovrel-validate [options] MODULE\n"
            "  --help                     this text\n"
-           "  --list                     the checks, each with its area and a one-line description\n"
+           "  --list                     the checks, each with a one-line description\n"
            "  --filter REGEX             only the checks whose name matches\n"
            "  --only-failed              print only the checks that did not pass\n"
            "  --allow-skips              exit 0 even when checks were skipped or none was selected\n"

@@ -20,7 +20,8 @@ RegisterCheck exports("library.exports", "the 19 exports, found by their undecor
                           hostkit::ModuleExports found;
                           const std::vector<std::string> missing = found.resolve(library);
                           require(missing.empty(), hostkit::describe_missing(missing));
-                      });
+                      },
+                      needs_module);
 
 RegisterCheck imports("library.imports",
                       "imports only system libraries (the system folder on Windows, the C and "
@@ -33,7 +34,8 @@ RegisterCheck imports("library.imports",
                           for (const std::string &name : *names)
                               if (!is_system_library(name)) others += (others.empty() ? "" : ", ") + name;
                           require(others.empty(), "imports " + others);
-                      });
+                      },
+                      needs_module);
 
 // One cycle of a host's life with the module: open a session (load and
 // register), ask for a text and a picture, close it (unload).
