@@ -78,8 +78,10 @@ int main(int argc, char **argv)
     }
     if (is_failure(probe.outcome.status)) {
         // Every check would meet the same end; none runs.
-        std::printf("%s\n", result_line({"load", probe.outcome, 0}).c_str());
+        const Result load{"load", probe.outcome, 0};
+        std::printf("%s\n", result_line(load).c_str());
         std::printf("the module's load or unload failed; no check ran\n");
+        if (!options.json_path.empty()) write_json(options.json_path, options.module_path, options.seed, {load});
         return 1;
     }
     std::printf("loaded: %s\n", probe.outcome.reason.c_str());
