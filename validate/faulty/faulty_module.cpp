@@ -145,13 +145,20 @@ struct LoadFault {
 #elif defined(FAULT_PRINTING_THREAD)
         // Fake report lines, for ever, from a thread that the unload
         // leaves running.
+        // The load returns once the thread has printed (not on Windows,
+        // where the thread cannot start before the load has ended).
+        static std::atomic<bool> printed{false};
         std::thread([] {
             for (;;) {
                 std::printf("library.exports               passed\n0 failed, 0 skipped\n");
                 std::fflush(stdout);
+                printed = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }).detach();
+#ifndef _WIN32
+        while (!printed) std::this_thread::yield();
+#endif
 #endif
     }
 #ifdef FAULT_CRASH_AT_UNLOAD
@@ -296,7 +303,14 @@ DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity, i
 #endif
 }
 
-DOVREL_API uint16_t DOVREL_CALL GetTypOp(void) { return real().GetTypOp(); }
+DOVREL_API uint16_t DOVREL_CALL GetTypOp(void)
+{
+#ifdef FAULT_HANG_IN_GETTYPOP
+    // Every call waits for ever: each check that calls it hangs.
+    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#endif
+    return real().GetTypOp();
+}
 
 #ifndef FAULT_MISSING_EXPORT
 DOVREL_API int32_t DOVREL_CALL RInCompo(uint64_t unused1, uint64_t unused2, uint64_t unused3,

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -85,10 +86,20 @@ Outcome run_child(std::vector<std::string> arguments, const Options &options, co
                       std::to_string(options.seed), "--conversion-library", options.conversion_path});
     if (!options.declare_path.empty()) arguments.insert(arguments.end(), {"--declare", options.declare_path});
     arguments.push_back(options.module_path);
-    ChildRun run{arguments, options.timeout_seconds, options.call_timeout_seconds, trace.record(),
-                 output.string()};
+    // The exports that hung in an earlier check of this run: a later call
+    // of one of them is taken for the same hang sooner.
+    static std::set<std::string> hung_exports;
+    ChildRun run;
+    run.arguments = arguments;
+    run.timeout_seconds = options.timeout_seconds;
+    run.call_timeout_seconds = options.call_timeout_seconds;
+    run.call_timeout_after_hang_seconds = std::min(options.call_timeout_seconds, std::max(2.0, options.call_timeout_seconds / 5));
+    run.hung_exports = &hung_exports;
+    run.trace = trace.record();
+    run.output_path = output.string();
     const ChildEnd end = run_self(run);
     const std::string last = trace.last();
+    if (end.timed_out && !export_of(last).empty()) hung_exports.insert(export_of(last));
     keep_output(output, options, label);
 
     std::ifstream file(result);
@@ -104,7 +115,7 @@ Outcome run_child(std::vector<std::string> arguments, const Options &options, co
     if (end.timed_out)
         return {Status::timed_out,
                 end.call_hung ? "a call into the module made no progress for " +
-                                    seconds_text(options.call_timeout_seconds) + " s (a hang)" + during
+                                    seconds_text(end.call_seconds) + " s (a hang)" + during
                               : "did not finish within " + seconds_text(options.timeout_seconds) +
                                     " s (a hang)" + during};
     if (!written) {

@@ -104,6 +104,14 @@ hostkit::ModuleExports traced(const hostkit::ModuleExports &real)
     return out;
 }
 
+std::string export_of(const std::string &entry)
+{
+    const std::string calling = "calling ";
+    if (entry.rfind(calling, 0) != 0) return {};
+    const size_t open = entry.find('(');
+    return open == std::string::npos ? std::string() : entry.substr(calling.size(), open - calling.size());
+}
+
 std::string SharedTrace::last() const
 {
     if (record_ == nullptr) return {};

@@ -53,7 +53,7 @@ ChildEnd run_self(const ChildRun &run)
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(run.timeout_seconds));
-    CallWatch watch(run.trace, run.call_timeout_seconds);
+    CallWatch watch(run.trace, run.call_timeout_seconds, run.call_timeout_after_hang_seconds, run.hung_exports);
     int status = 0;
     for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(20))) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -64,6 +64,7 @@ ChildEnd run_self(const ChildRun &run)
             waitpid(pid, &status, 0);
             end.timed_out = true;
             end.call_hung = hung;
+            end.call_seconds = watch.applied_seconds();
             end.how = "did not finish in time";
             return end;
         }

@@ -119,7 +119,7 @@ ChildEnd run_self(const ChildRun &run)
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(run.timeout_seconds));
-    CallWatch watch(run.trace, run.call_timeout_seconds);
+    CallWatch watch(run.trace, run.call_timeout_seconds, run.call_timeout_after_hang_seconds, run.hung_exports);
     for (;;) {
         if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0) break;
         const bool hung = watch.hung();
@@ -129,6 +129,7 @@ ChildEnd run_self(const ChildRun &run)
             if (job != nullptr) CloseHandle(job);
             end.timed_out = true;
             end.call_hung = hung;
+            end.call_seconds = watch.applied_seconds();
             end.how = "did not finish in time";
             return end;
         }
