@@ -4,8 +4,8 @@ dovrel_add_test(boundary_tests boundary_test.cpp catalogue_support.cpp)
 add_dependencies(boundary_tests conversion_probe)
 if(WIN32)
   # The module's own structured exception frames, to catch with.
-  dovrel_add_seh_object(boundary_tests ../src/platform/win32/seh_frames.c)
-  target_include_directories(boundary_tests PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  dovrel_add_seh_object(boundary_tests ${DOVREL_KIT_DIR}/platform/win32/seh_frames.c)
+  target_include_directories(boundary_tests PRIVATE ${DOVREL_KIT_DIR})
 endif()
 
 # The suites of the value check, the E-series and the solver step once

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dovrel/dovrel.h"
-#include "simulation/destruction_text.h"
+#include "step/destruction_text.h"
 
 namespace {
 

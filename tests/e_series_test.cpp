@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/e_series.h"
-#include "catalogue/rounding.h"
+#include "series/e_series.h"
+#include "series/rounding.h"
 
 namespace {
 

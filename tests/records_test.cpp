@@ -82,10 +82,11 @@ TEST(Records, AccessorsTouchExactlyTheirFieldAtAnyAlignment)
     // An odd start address: the accessors must not assume alignment.
     std::vector<unsigned char> bytes(sizeof(dovrel_element) + 1, 0xEE);
     auto *element = reinterpret_cast<dovrel_element *>(bytes.data() + 1);
+    constexpr size_t max_voltage_slot = 1;
     records::element::set_number(element, 0x1234);
-    records::element::set_value(element, records::element::MaxVoltage, 50.0);
+    records::element::set_value(element, max_voltage_slot, 50.0);
     EXPECT_EQ(records::element::number(element), 0x1234);
-    EXPECT_EQ(records::element::value(element, records::element::MaxVoltage), 50.0);
+    EXPECT_EQ(records::element::value(element, max_voltage_slot), 50.0);
     for (size_t i = 0; i < bytes.size() - 1; ++i) {
         const bool in_number = i >= 16 && i < 18;
         const bool in_value = i >= 80 && i < 88;

@@ -141,7 +141,7 @@ typedef uint8_t DOVREL_CALL dovrel_NumChgCompo_type(uint64_t unused1, uint16_t c
                                                     uint64_t unused5, uint64_t unused6);
 
 /* One line of the printable listing; the buffer holds capacity units.
-   Boundary: inside. Lock: held while it reads the catalogue text.
+   Boundary: inside. Lock: held while it reads the catalogue's pieces.
    Language: stores it. */
 typedef uint8_t DOVREL_CALL dovrel_PrintCompo_type(uint64_t unused1, dovrel_char *buffer,
                                                    int32_t capacity, int32_t line,

@@ -1,0 +1,84 @@
+// The capacitor family's table: three variants (0 standard, 1 polarized,
+// 2 variable), their descriptors, the symbol, the elements they become,
+// the polarized capacitor's solver step, and the module's identity.
+#include <array>
+
+#include "dovrel/dovrel.h"
+#include "dovrel/version.h"
+#include "family.h"
+#include "rules.h"
+#include "texts.h"
+
+namespace dovrel::capacitor {
+namespace {
+
+constexpr std::array<uint16_t, 4> catalogue_pieces{FamilyPiece, StandardPiece, PolarizedPiece,
+                                                   VariablePiece};
+
+// The second field of each descriptor is the type letters and the default
+// value; it is never translated.
+constexpr std::array<kit::ParameterDescriptor, 4> descriptors{{
+    {CapacitanceName, u"ft10µ;", CapacitanceUnit, true, 0},
+    {MaxVoltageName, u"ft0;", MaxVoltageUnit, true, 0},
+    {SeriesName, u"stE24;", SeriesUnit, true, 0},
+    {PositionName, u"ft50;", PositionUnit, false, DOVREL_VARIANT_VARIABLE},
+}};
+
+// The outer ends of the two leads: top row and bottom row, column 8.
+constexpr std::array<kit::PinPlace, 2> pins{{{8, 0}, {8, 15}}};
+static_assert(pins.size() <= kit::max_pins);
+
+// Values entries: 1 the capacitance, 2 the maximum voltage, 4 the
+// position (parameter slots 0, 1 and 3).
+constexpr std::array<kit::ValueSource, 2> fixed_values{{{CapacitanceSlot, 1}, {MaxVoltageSlot, 2}}};
+constexpr std::array<kit::ValueSource, 3> variable_values{
+    {{CapacitanceSlot, 1}, {MaxVoltageSlot, 2}, {PositionSlot, 4}}};
+
+// A polarized capacitor's element carries the component's tag.
+constexpr std::array<kit::ElementKind, 3> element_kinds{{
+    {DOVREL_VARIANT_STANDARD, DOVREL_KIND_STANDARD, false, DOVREL_ELEMENT_TAG, fixed_values},
+    {DOVREL_VARIANT_POLARIZED, DOVREL_KIND_POLARIZED, true, 0, fixed_values},
+    {DOVREL_VARIANT_VARIABLE, DOVREL_KIND_VARIABLE, false, DOVREL_ELEMENT_TAG, variable_values},
+}};
+
+constexpr kit::IdentityTexts identity{
+    .description = "Composant Capacite",
+    .author_initials = "DVL",
+    .version = "V" DOVREL_VERSION_TEXT,
+    .web_address = "www.dovrel.test/c", // 17 characters
+    .module_name = "Dovrel",
+};
+static_assert(identity.author_initials.size() == 3 && identity.web_address.size() == 17);
+
+} // namespace
+} // namespace dovrel::capacitor
+
+namespace dovrel::kit {
+
+using namespace capacitor;
+
+const Family family{
+    .file_name = u"Dovrel.dll",
+    .identity = identity,
+    .catalogue_pieces = catalogue_pieces,
+    .descriptors = descriptors,
+    .operating_type = 2,
+    .internal_resistance_answer = 1,
+    .check_values = check_values,
+    .symbol_variants = 3,
+    .symbol_width = 16,
+    .symbol_height = 16,
+    .pins = pins,
+    .name_prefix = u"Cap",
+    .element_kinds = element_kinds,
+    .stepping_kind = DOVREL_KIND_POLARIZED,
+    .step_current = step_current,
+    .destructions = destructions,
+    .destroyed_lead_in = DestroyedLeadIn,
+    .operating_values = operating_values,
+    .describe_control = describe_control,
+    .listing_heading_prefix = u"Components Dovrel: ",
+    .listing_heading_suffix = u":",
+};
+
+} // namespace dovrel::kit

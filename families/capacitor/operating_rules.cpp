@@ -1,0 +1,21 @@
+// The operating values of a capacitor's element: only a polarized
+// capacitor's reports its capacitance.
+#include "records/records.h"
+#include "rules.h"
+#include "texts.h"
+
+namespace dovrel::capacitor {
+namespace {
+
+constexpr size_t capacitance_value = 1;
+
+} // namespace
+
+void operating_values(const dovrel_element *element, dovrel_op_values *record)
+{
+    if (records::element::kind(element) == DOVREL_KIND_POLARIZED)
+        records::op_values::set_value(record, capacitance_value,
+                                      records::element::value(element, CapacitanceSlot));
+}
+
+} // namespace dovrel::capacitor

@@ -1,0 +1,162 @@
+# The module kit's build: a component module made of the kit and one
+# family folder. Nothing here depends on where the kit lives except
+# through two variables, so that a project outside this tree can use it
+# from an installed kit:
+#   DOVREL_KIT_DIR      the kit's folder (base/, platform/, frame/, ...,
+#                       exports/, resources/); defaults to the folder above
+#                       this file
+#   DOVREL_INCLUDE_DIR  the folder holding dovrel/dovrel.h; defaults to
+#                       ../include beside the kit
+# It needs Python 3 (the resource generators) and, for Windows, clang (the
+# structured exception frames, seh.cmake).
+get_filename_component(_dovrel_kit_default ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(DOVREL_KIT_DIR ${_dovrel_kit_default} CACHE PATH "The module kit's folder")
+get_filename_component(_dovrel_include_default ${DOVREL_KIT_DIR}/../include ABSOLUTE)
+set(DOVREL_INCLUDE_DIR ${_dovrel_include_default} CACHE PATH "The folder holding dovrel/dovrel.h")
+include(${CMAKE_CURRENT_LIST_DIR}/seh.cmake)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_package(Threads REQUIRED)
+
+# dovrel_add_base_library(): `dovrel_base`, what the kit and the
+# value-conversion library share (the floating-point environment switch,
+# the decimal separator). Made once; later calls find it.
+function(dovrel_add_base_library)
+  if(TARGET dovrel_base)
+    return()
+  endif()
+  if(WIN32)
+    add_library(dovrel_base STATIC ${DOVREL_KIT_DIR}/base/win32/decimal_separator.cpp)
+  else()
+    add_library(dovrel_base STATIC ${DOVREL_KIT_DIR}/base/posix/decimal_separator.cpp)
+  endif()
+  target_include_directories(dovrel_base PUBLIC ${DOVREL_KIT_DIR} ${DOVREL_INCLUDE_DIR})
+  set_target_properties(dovrel_base PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# dovrel_add_family_module(TARGET target NAME file-name FAMILY_DIR dir
+#                          [DESCRIPTION text] [DEF file] [CORE_LIBRARY target])
+# Makes the module `target`: NAME.dll on Windows (the exports named by the
+# .def file, the family's texts as a STRINGTABLE and its pictures as
+# BITMAP resources, VERSIONINFO from DESCRIPTION and the project's
+# version, the C and C++ run-time linked in, the structured exception
+# frames built by clang), NAME.so elsewhere (the same texts and pictures
+# as generated tables). FAMILY_DIR holds the family's sources (*.cpp, one
+# of which defines the family table, modulekit/family.h) and its data
+# files texts.tsv and bitmaps.txt.
+# DEF defaults to the kit's list of the 19 exports under NAME.dll.
+# CORE_LIBRARY also makes a static library of the same objects, for tests
+# of the module's inner pieces. `target_objects` is the object library
+# behind both.
+function(dovrel_add_family_module)
+  cmake_parse_arguments(arg "" "TARGET;NAME;FAMILY_DIR;DESCRIPTION;DEF;CORE_LIBRARY" "" ${ARGN})
+  foreach(required TARGET NAME FAMILY_DIR)
+    if(NOT arg_${required})
+      message(FATAL_ERROR "dovrel_add_family_module: ${required} is missing")
+    endif()
+  endforeach()
+  get_filename_component(family ${arg_FAMILY_DIR} ABSOLUTE)
+  if(NOT arg_DESCRIPTION)
+    set(arg_DESCRIPTION ${arg_NAME})
+  endif()
+  set(kit ${DOVREL_KIT_DIR})
+  set(target ${arg_TARGET})
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_generated)
+  dovrel_add_base_library()
+  if(NOT arg_DEF)
+    # The kit's 19 exports under the module's own library name.
+    file(READ ${kit}/exports/dovrel.def exports)
+    string(REGEX REPLACE "LIBRARY [^\n]*" "LIBRARY ${arg_NAME}.dll" exports "${exports}")
+    file(WRITE ${generated}/exports.def.new "${exports}")
+    file(COPY_FILE ${generated}/exports.def.new ${generated}/${arg_NAME}.def ONLY_IF_DIFFERENT)
+    set(arg_DEF ${generated}/${arg_NAME}.def)
+  endif()
+
+  # The texts and pictures each have one source in the family folder, from
+  # which the Windows resource scripts and the native tables are generated.
+  add_custom_command(
+    OUTPUT ${generated}/texts.rc ${generated}/text_table.cpp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
+    COMMAND Python3::Interpreter ${kit}/resources/gen_texts.py ${family}/texts.tsv
+            ${generated}/texts.rc ${generated}/text_table.cpp
+    DEPENDS ${family}/texts.tsv ${kit}/resources/gen_texts.py
+    COMMENT "Generating the string table of ${arg_NAME}"
+    VERBATIM)
+  # The pictures' .bmp files are written with the script that names them.
+  add_custom_command(
+    OUTPUT ${generated}/bitmaps.rc ${generated}/bitmap_table.cpp
+    COMMAND Python3::Interpreter ${kit}/resources/gen_bitmaps.py ${family}/bitmaps.txt ${generated}
+    DEPENDS ${family}/bitmaps.txt ${kit}/resources/gen_bitmaps.py
+    COMMENT "Generating the bitmaps of ${arg_NAME}"
+    VERBATIM)
+
+  # Each folder's sources are found by their place, so that adding a file
+  # to a folder adds it to the module.
+  file(GLOB kit_sources CONFIGURE_DEPENDS
+    ${kit}/frame/*.cpp ${kit}/text/*.cpp ${kit}/records/*.cpp ${kit}/conversion/*.cpp
+    ${kit}/series/*.cpp ${kit}/step/*.cpp ${kit}/exports/*.cpp)
+  file(GLOB family_sources CONFIGURE_DEPENDS ${family}/*.cpp)
+  if(WIN32)
+    file(GLOB platform_sources CONFIGURE_DEPENDS ${kit}/platform/win32/*.cpp)
+  else()
+    file(GLOB platform_sources CONFIGURE_DEPENDS ${kit}/platform/posix/*.cpp)
+    list(APPEND platform_sources ${generated}/text_table.cpp ${generated}/bitmap_table.cpp)
+  endif()
+
+  # What the module's objects need to compile and link.
+  add_library(${target}_usage INTERFACE)
+  target_include_directories(${target}_usage INTERFACE ${DOVREL_INCLUDE_DIR} ${kit} ${family})
+  target_link_libraries(${target}_usage INTERFACE dovrel_base)
+  if(WIN32)
+    target_link_libraries(${target}_usage INTERFACE user32 gdi32)
+  else()
+    target_link_libraries(${target}_usage INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
+  endif()
+
+  add_library(${target}_objects OBJECT ${kit_sources} ${platform_sources} ${family_sources})
+  target_link_libraries(${target}_objects PUBLIC ${target}_usage)
+  set_target_properties(${target}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(NOT WIN32)
+    # Only the exports are visible outside the shared library (the .def
+    # file says so on Windows).
+    set_target_properties(${target}_objects PROPERTIES
+      CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+  target_compile_features(${target}_objects PUBLIC cxx_std_20)
+
+  add_library(${target} SHARED $<TARGET_OBJECTS:${target}_objects>)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${arg_NAME} PREFIX ""
+    DOVREL_GENERATED_DIR ${generated})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${DOVREL_INCLUDE_DIR}>)
+  target_link_libraries(${target} PRIVATE ${target}_usage)
+  if(WIN32)
+    set(DOVREL_MODULE_NAME ${arg_NAME})
+    set(DOVREL_MODULE_DESCRIPTION ${arg_DESCRIPTION})
+    configure_file(${kit}/resources/version.rc.in ${generated}/version.rc @ONLY)
+    target_sources(${target} PRIVATE ${generated}/texts.rc ${generated}/bitmaps.rc
+                                     ${generated}/version.rc ${arg_DEF})
+    dovrel_add_seh_object(${target} ${kit}/platform/win32/seh_frames.c)
+    # The C and C++ run-time inside, so that the DLL imports only system
+    # libraries; no "lib" prefix on the import library either.
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    set_target_properties(${target} PROPERTIES IMPORT_PREFIX "")
+  endif()
+
+  if(arg_CORE_LIBRARY)
+    add_library(${arg_CORE_LIBRARY} STATIC $<TARGET_OBJECTS:${target}_objects>)
+    target_link_libraries(${arg_CORE_LIBRARY} PUBLIC ${target}_usage)
+    dovrel_add_seh_object(${arg_CORE_LIBRARY} ${kit}/platform/win32/seh_frames.c)
+  endif()
+
+  # Link-time optimisation across the module's own files: the lock, the
+  # state and the checked reads of a solver step then inline into CalCompo
+  # (figures in bench/README.md). Left to GCC; the sanitizer builds use
+  # clang without it.
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT ipo_supported OUTPUT ipo_message LANGUAGES CXX)
+  if(ipo_supported AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_target_properties(${target}_objects ${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+    if(arg_CORE_LIBRARY)
+      set_target_properties(${arg_CORE_LIBRARY} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,141 @@
+// A family of parts is one table of constants and functions, filled by the
+// family's folder and read by the kit's 19 exports. The exports do the
+// boundary, the lock, the language store and the index and capacity checks;
+// what differs between families is here. A family's functions run inside
+// an export, under its lock where the export takes one (the header of each
+// export says which), and may use the kit's pieces (records/, text/,
+// conversion/, series/, frame/current_text.h, frame/error_report.h); they
+// never see the lock, the boundary or an extern "C".
+//
+// The family folder defines the one table, `dovrel::kit::family`, and
+// holds the data files texts.tsv (the texts in every language, numbered by
+// text offset) and bitmaps.txt (the pictures IMAG1 ... IMAGn).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <string_view>
+
+#include "conversion/conversion.h"
+#include "dovrel/dovrel.h"
+#include "step/step_arrays.h"
+
+namespace dovrel::kit {
+
+// One parameter descriptor of GetValCompo: the name, the type letters with
+// the default (never translated, ending in ";"), then the unit.
+struct ParameterDescriptor {
+    uint16_t name;                        // text offset, the text ends in ";"
+    std::u16string_view type_and_default; // e.g. u"ft10µ;"
+    uint16_t unit;                        // text offset, the text ends in ";"
+    bool every_variant;                   // else only for `variant`
+    int32_t variant;
+};
+
+// A pin's place on the symbol, in symbol cells. The component record has
+// room for max_pins; the kit sets no more.
+struct PinPlace {
+    int16_t x, y;
+};
+inline constexpr size_t max_pins = std::size(dovrel_component{}.Pins);
+
+// Where a solver element's value slot is taken from: entry `values_entry`
+// of the values array (entry 0 the variant, entry k + 1 parameter slot k).
+struct ValueSource {
+    uint8_t element_slot;
+    uint8_t values_entry;
+};
+
+// The element that one variant becomes.
+struct ElementKind {
+    double variant;        // entry 0 of the values array that selects it
+    uint16_t kind;         // the element's kind
+    bool component_tag;    // the tag is the component record's own ...
+    uint32_t tag;          // ... or this one
+    std::span<const ValueSource> values;
+};
+
+// One destruction that a solver step finds: the phrase's text offset and
+// the magnitude that the message shows.
+struct Destruction {
+    uint16_t phrase;
+    double magnitude;
+};
+inline constexpr size_t max_destructions = 2;
+
+// The module's identity texts (ASCII), as Identity hands them out.
+struct IdentityTexts {
+    std::string_view description;
+    std::string_view author_initials;
+    std::string_view version;
+    std::string_view web_address;
+    std::string_view module_name;
+};
+
+struct Family {
+    // The module's file name as its error texts name it ("Dovrel.dll").
+    // The host's buffer holds 45 units of text: with more than 10 here
+    // the longest texts lose their ends.
+    std::u16string_view file_name;
+    IdentityTexts identity;
+
+    // GetCompo: the text offsets of the catalogue's pieces, in order (the
+    // family, then one per variant, each text ending in ";").
+    std::span<const uint16_t> catalogue_pieces;
+    // GetValCompo: the descriptors, in order.
+    std::span<const ParameterDescriptor> descriptors;
+    // GetTypOp's and RInCompo's constant answers.
+    uint16_t operating_type;
+    int32_t internal_resistance_answer;
+
+    // CtlValCompo, with the lock held, the language stored and both
+    // conversion functions found: checks the value list in place (the
+    // buffer holds capacity + 1 units).
+    void (*check_values)(char16_t *list, int32_t capacity, int32_t variant,
+                         const conversion::StrToStrVix &normalise,
+                         const conversion::StrVixToFloat &value_of);
+
+    // The symbol: variants below `symbol_variants` have one of this size
+    // with these pins (in the order the host may rely on); the name prefix
+    // of a placed part (at most DOVREL_NAME_PREFIX_UNITS units).
+    uint16_t symbol_variants;
+    int16_t symbol_width;
+    int16_t symbol_height;
+    std::span<const PinPlace> pins;
+    std::u16string_view name_prefix;
+
+    // InitParCompo: the element of each recognised variant; a variant
+    // without an entry gets an element with its values zeroed only.
+    std::span<const ElementKind> element_kinds;
+
+    // CalCompo: the kind of element that steps (any other is the error
+    // "RNumCompo, error = 8"), its current at a step, and the destructions
+    // that a checking step finds (null: none), named in the message after
+    // the text at `destroyed_lead_in`.
+    uint16_t stepping_kind;
+    StepCurrent (*step_current)(const dovrel_element *element, const StepArrays &arrays,
+                                double step_length);
+    size_t (*destructions)(const dovrel_element *element, const StepArrays &arrays,
+                           Destruction (&found)[max_destructions]);
+    uint16_t destroyed_lead_in;
+
+    // CalOpera, with the record reset: the element's operating values.
+    void (*operating_values)(const dovrel_element *element, dovrel_op_values *record);
+
+    // TypeCompoVisual (optional, null: never a control), on the module's
+    // own copy of the component, without the lock: fills the control
+    // description and returns the export's result.
+    uint8_t (*describe_control)(const dovrel_component *component, dovrel_control *control);
+
+    // PrintCompo: the heading line is prefix, the first piece's name,
+    // suffix.
+    std::u16string_view listing_heading_prefix;
+    std::u16string_view listing_heading_suffix;
+};
+
+// The module's family, defined in the family folder.
+extern const Family family;
+
+} // namespace dovrel::kit
