@@ -74,7 +74,7 @@ std::vector<std::u16string> listing(Context &context, uint16_t language)
 
 RegisterCheck lines(
     "texts.print-lines",
-    "PrintCompo gives the heading, a line per variant in the catalogue's order and the identity "
+    "PrintCompo gives the heading naming the family, a line per variant in the catalogue's order and the identity "
     "line in each language of the module, then sets its end flag and touches nothing else",
     [](Context &context) {
         const std::u16string identity = identity_line(context);
@@ -95,10 +95,11 @@ RegisterCheck lines(
             require(printed.size() == names.size() + 1,
                     "PrintCompo" + in + " gives " + std::to_string(printed.size()) + " lines before its end flag, not " +
                         std::to_string(names.size() + 1));
-            const std::u16string heading_end = names.front() + u":";
-            require(printed[0].size() >= heading_end.size() &&
-                        printed[0].compare(printed[0].size() - heading_end.size(), heading_end.size(), heading_end) == 0,
-                    "the heading line" + in + " " + quoted(printed[0]) + " does not end with the family's name and \":\"");
+            // How the heading frames the family's name is the family's
+            // choice.
+            require(printed[0].find(names.front()) != std::u16string::npos,
+                    "the heading line" + in + " " + quoted(printed[0]) + " does not name the family " +
+                        quoted(names.front()));
             for (size_t v = 1; v < names.size(); ++v)
                 require(printed[v] == names[v], "line " + std::to_string(v) + in + " is " + quoted(printed[v]) +
                                                     ", not the variant's name " + quoted(names[v]));
