@@ -1,10 +1,11 @@
 # Runs the validator and checks what it found: every check ran (of those
 # that FILTER picks, when given), exactly the checks in EXPECTED failed
-# (none when it is empty), and the exit status is 1 when something failed
-# and 0 otherwise. A check that crashed or timed out counts as failed.
+# (none when it is empty; those marked "?" may fail or pass), and the exit
+# status is 1 when a required check failed and 0 otherwise. A check that
+# crashed or timed out counts as failed.
 #   cmake -DVALIDATOR=... -DMODULE=... -DCONVERSION=... -DJSON=...
 #         [-DEXPECTED=a;b] [-DFILTER=regex] [-DEMULATOR=wine] [-DTIMEOUT=20]
-#         [-DALLOW_SKIPS=ON] [-DHELPER_PID_FILE=path]
+#         [-DALLOW_SKIPS=ON] [-DHELPER_PID_FILE=path] [-DCALL_TIMEOUT=seconds]
 #         -P expect_failures.cmake
 cmake_policy(SET CMP0054 NEW)
 if(NOT DEFINED TIMEOUT)
@@ -17,13 +18,28 @@ endif()
 if(FILTER)
   list(APPEND filter_option --filter ${FILTER})
 endif()
+if(CALL_TIMEOUT)
+  list(APPEND filter_option --call-timeout ${CALL_TIMEOUT})
+endif()
 execute_process(
   COMMAND ${EMULATOR} ${VALIDATOR} --timeout ${TIMEOUT} --json ${JSON} ${filter_option}
           --conversion-library ${CONVERSION} ${MODULE}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message("${output}${errors}")
 
-if(EXPECTED)
+# A check named with a trailing "?" may fail or pass: it sees the fault only
+# when a race happens to show it (a scratch buffer shared by threads).
+set(required)
+set(optional)
+foreach(check ${EXPECTED})
+  if(check MATCHES "\\?$")
+    string(REGEX REPLACE "\\?$" "" check "${check}")
+    list(APPEND optional ${check})
+  else()
+    list(APPEND required ${check})
+  endif()
+endforeach()
+if(required)
   set(wanted_status 1)
 else()
   set(wanted_status 0)
@@ -50,8 +66,11 @@ foreach(i RANGE ${last})
     list(APPEND failed ${name})
   endif()
 endforeach()
+if(optional)
+  list(REMOVE_ITEM failed ${optional})
+endif()
 list(SORT failed)
-set(expected_sorted ${EXPECTED})
+set(expected_sorted ${required})
 list(SORT expected_sorted)
 if(NOT "${failed}" STREQUAL "${expected_sorted}")
   message(FATAL_ERROR "failed: [${failed}], expected: [${expected_sorted}]")
