@@ -21,11 +21,21 @@ inline dovrel_module_entry module_entry(std::u16string_view name, const void *ha
 
 class ModuleTable {
 public:
+    ModuleTable() = default;
+    // Copies and moves take the entries; the array is built afresh by
+    // variable().
+    ModuleTable(const ModuleTable &other) : entries_(other.entries_) {}
+    ModuleTable &operator=(const ModuleTable &other)
+    {
+        entries_ = other.entries_;
+        return *this;
+    }
     ModuleTable &add(std::u16string_view name, uint64_t handle);
     // An entry whose 17 name units are given in full (no terminating zero).
     ModuleTable &add_units(const char16_t (&units)[17], uint64_t handle);
     // The table as a host array variable, valid until the next change.
     dovrel_module_entry **variable();
+    const std::vector<dovrel_module_entry> &entries() const { return entries_; }
 
 private:
     std::vector<dovrel_module_entry> entries_;
