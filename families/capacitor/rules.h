@@ -12,22 +12,22 @@
 namespace dovrel::capacitor {
 
 // The value list: bad values replaced by the defaults, the capacitance
-// rounded to the chosen E-series (value_check.cpp).
+// rounded to the chosen E-series (value_rules.cpp).
 void check_values(char16_t *list, int32_t capacity, int32_t variant,
                   const conversion::StrToStrVix &normalise,
                   const conversion::StrVixToFloat &value_of);
 
-// The control of a variable capacitor (control_description.cpp).
+// The control of a variable capacitor (control_rules.cpp).
 uint8_t describe_control(const dovrel_component *component, dovrel_control *control);
 
-// A polarized capacitor's current and its destructions (step.cpp).
+// A polarized capacitor's current and its destructions (step_rules.cpp).
 kit::StepCurrent step_current(const dovrel_element *element, const kit::StepArrays &arrays,
                               double step_length);
 size_t destructions(const dovrel_element *element, const kit::StepArrays &arrays,
                     kit::Destruction (&found)[kit::max_destructions]);
 
 // Only a polarized capacitor's element reports its capacitance
-// (operating_values.cpp).
+// (operating_rules.cpp).
 void operating_values(const dovrel_element *element, dovrel_op_values *record);
 
 } // namespace dovrel::capacitor

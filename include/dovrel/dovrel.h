@@ -355,8 +355,8 @@ DOVREL_API uint8_t DOVREL_CALL NumChgCompo(uint64_t unused1, uint16_t component_
                                            uint64_t unused5, uint64_t unused6);
 
 /* One line of the printable listing; the buffer holds capacity units.
-   Lock: not taken itself; its call of GetCompo takes it. Language: hands
-   it to GetCompo, which stores it. */
+   Lock: taken while it reads the catalogue's pieces. Language: stored, as
+   GetCompo stores it. */
 DOVREL_API uint8_t DOVREL_CALL PrintCompo(uint64_t unused1, dovrel_char *buffer, int32_t capacity,
                                           int32_t line, uint16_t language, uint64_t unused6,
                                           double *first_number, double *second_number,

@@ -75,12 +75,9 @@ function(dovrel_add_family_module)
     DEPENDS ${family}/texts.tsv ${kit}/resources/gen_texts.py
     COMMENT "Generating the string table of ${arg_NAME}"
     VERBATIM)
-  set(pictures)
-  foreach(number 1 2 3 4)
-    list(APPEND pictures ${generated}/imag${number}.bmp)
-  endforeach()
+  # The pictures' .bmp files are written with the script that names them.
   add_custom_command(
-    OUTPUT ${generated}/bitmaps.rc ${generated}/bitmap_table.cpp ${pictures}
+    OUTPUT ${generated}/bitmaps.rc ${generated}/bitmap_table.cpp
     COMMAND Python3::Interpreter ${kit}/resources/gen_bitmaps.py ${family}/bitmaps.txt ${generated}
     DEPENDS ${family}/bitmaps.txt ${kit}/resources/gen_bitmaps.py
     COMMENT "Generating the bitmaps of ${arg_NAME}"
@@ -99,30 +96,38 @@ function(dovrel_add_family_module)
     list(APPEND platform_sources ${generated}/text_table.cpp ${generated}/bitmap_table.cpp)
   endif()
 
-  add_library(${target}_objects OBJECT ${kit_sources} ${platform_sources} ${family_sources})
-  target_include_directories(${target}_objects PUBLIC ${DOVREL_INCLUDE_DIR} ${kit} ${family})
-  target_link_libraries(${target}_objects PUBLIC dovrel_base)
+  # What the module's objects need to compile and link.
+  add_library(${target}_usage INTERFACE)
+  target_include_directories(${target}_usage INTERFACE ${DOVREL_INCLUDE_DIR} ${kit} ${family})
+  target_link_libraries(${target}_usage INTERFACE dovrel_base)
   if(WIN32)
-    target_link_libraries(${target}_objects PUBLIC user32 gdi32)
+    target_link_libraries(${target}_usage INTERFACE user32 gdi32)
   else()
-    target_link_libraries(${target}_objects PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+    target_link_libraries(${target}_usage INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
   endif()
-  set_target_properties(${target}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON
-    CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+  add_library(${target}_objects OBJECT ${kit_sources} ${platform_sources} ${family_sources})
+  target_link_libraries(${target}_objects PUBLIC ${target}_usage)
+  set_target_properties(${target}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(NOT WIN32)
+    # Only the exports are visible outside the shared library (the .def
+    # file says so on Windows).
+    set_target_properties(${target}_objects PROPERTIES
+      CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
   target_compile_features(${target}_objects PUBLIC cxx_std_20)
 
   add_library(${target} SHARED $<TARGET_OBJECTS:${target}_objects>)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${arg_NAME} PREFIX ""
     DOVREL_GENERATED_DIR ${generated})
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${DOVREL_INCLUDE_DIR}>)
-  target_link_libraries(${target} PRIVATE ${target}_objects)
+  target_link_libraries(${target} PRIVATE ${target}_usage)
   if(WIN32)
     set(DOVREL_MODULE_NAME ${arg_NAME})
     set(DOVREL_MODULE_DESCRIPTION ${arg_DESCRIPTION})
     configure_file(${kit}/resources/version.rc.in ${generated}/version.rc @ONLY)
     target_sources(${target} PRIVATE ${generated}/texts.rc ${generated}/bitmaps.rc
                                      ${generated}/version.rc ${arg_DEF})
-    set_source_files_properties(${generated}/bitmaps.rc PROPERTIES OBJECT_DEPENDS "${pictures}")
     dovrel_add_seh_object(${target} ${kit}/platform/win32/seh_frames.c)
     # The C and C++ run-time inside, so that the DLL imports only system
     # libraries; no "lib" prefix on the import library either.
@@ -132,7 +137,7 @@ function(dovrel_add_family_module)
 
   if(arg_CORE_LIBRARY)
     add_library(${arg_CORE_LIBRARY} STATIC $<TARGET_OBJECTS:${target}_objects>)
-    target_link_libraries(${arg_CORE_LIBRARY} PUBLIC ${target}_objects)
+    target_link_libraries(${arg_CORE_LIBRARY} PUBLIC ${target}_usage)
     dovrel_add_seh_object(${arg_CORE_LIBRARY} ${kit}/platform/win32/seh_frames.c)
   endif()
 

@@ -55,10 +55,7 @@ auto guarded(FloatSettings settings, Body &&body) -> decltype(body())
 #endif
     // Outside every catch block and with every destructor of the body run:
     // a posix host's failure handler may leave from here with longjmp.
-    if (code != 0) {
-        if (platform::inside_another_export()) throw CheckFailure(code);
-        platform::raise_failure(code);
-    }
+    if (code != 0) platform::raise_failure(code);
     if constexpr (!std::is_void_v<Result>) return result;
 }
 

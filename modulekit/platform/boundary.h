@@ -51,14 +51,13 @@ struct alignas(16) TemporaryBlock {
 struct ThreadCalls {
     TemporaryBlock newest;  // `older` is the newest block
     uint64_t count;         // blocks linked so far
-    uint32_t nesting;       // exports under way since the host last called
+    bool inside;            // an export runs, and not the host's callback in it
 };
 
 // What the boundary remembers of the call's entry.
 struct BoundaryEntry {
     ThreadCalls *calls;
     uint64_t temporaries; // the blocks linked before the call
-    uint32_t nesting;     // the exports under way around it
     long lock_depth;      // this thread's depth of the module-wide lock
     bool float_saved;
     FloatEnvironment float_environment;
@@ -100,17 +99,9 @@ void run_at_boundary(FloatSettings settings, Body &body)
 
 #else
 
-// The number of exports under way on this thread since the host last
-// called, directly, or from its own callback.
-extern thread_local unsigned nested_calls [[gnu::tls_model("initial-exec")]];
-
 template <class Body>
 void run_at_boundary(FloatSettings settings, Body &body)
 {
-    struct Nesting {
-        unsigned outer = nested_calls++;
-        ~Nesting() { nested_calls = outer; }
-    } nesting;
     if (settings == FloatSettings::defaults) {
         const DefaultFloatEnvironment defaults;
         body();
@@ -120,10 +111,5 @@ void run_at_boundary(FloatSettings settings, Body &body)
 }
 
 #endif
-
-// Whether the export that is ending was called by another export of the
-// module rather than by the host (PrintCompo calls GetCompo and Identity):
-// its failure then goes on to the outer export as an internal one.
-bool inside_another_export() noexcept;
 
 } // namespace dovrel::platform

@@ -1,7 +1,6 @@
 // An export's boundary outside Windows: every exception that can leave a
 // body is a C++ exception, so destructors do the cleanup; the boundary
-// only counts the exports under way, for internal calls, and hands a
-// failure to the host's failure handler when there is one.
+// hands a failure to the host's failure handler when there is one.
 #include "platform/boundary.h"
 
 #include <mutex>
@@ -9,10 +8,6 @@
 #include "platform/platform.h"
 
 namespace dovrel::platform {
-
-thread_local unsigned nested_calls [[gnu::tls_model("initial-exec")]] = 0;
-
-bool inside_another_export() noexcept { return nested_calls > 0; }
 
 namespace {
 

@@ -10,18 +10,16 @@ void enter_boundary(BoundaryEntry &entry) noexcept
 {
     ThreadCalls &calls = thread_calls();
     entry.calls = &calls;
-    entry.nesting = calls.nesting++;
+    calls.inside = true;
     entry.temporaries = calls.count;
     entry.lock_depth = lock_depth();
 }
 
 void leave_boundary(const BoundaryEntry &entry) noexcept
 {
-    entry.calls->nesting = entry.nesting;
-    if (entry.nesting == 0) keep_temporaries_since(*entry.calls, entry.temporaries);
+    entry.calls->inside = false;
+    keep_temporaries_since(*entry.calls, entry.temporaries);
 }
-
-bool inside_another_export() noexcept { return thread_calls().nesting > 0; }
 
 } // namespace dovrel::platform
 
@@ -32,5 +30,5 @@ extern "C" void dovrel_boundary_unwound(void *context) noexcept
     free_temporaries_since(*entry.calls, entry.temporaries);
     lock_release_to(entry.lock_depth);
     if (entry.float_saved) entry.float_environment.restore();
-    entry.calls->nesting = entry.nesting;
+    entry.calls->inside = false;
 }

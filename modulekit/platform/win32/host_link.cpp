@@ -14,10 +14,10 @@ intptr_t send_message(dovrel_window window, uint32_t message, uintptr_t wparam, 
     // is a call of its own, and what it allocates is not the module's.
     // When it raises, the enclosing boundary puts the calls back.
     ThreadCalls &calls = thread_calls();
-    const uint32_t nesting = calls.nesting;
-    calls.nesting = 0;
+    const bool inside = calls.inside;
+    calls.inside = false;
     const intptr_t reply = SendMessageW(static_cast<HWND>(window), message, wparam, lparam);
-    calls.nesting = nesting;
+    calls.inside = inside;
     return reply;
 }
 
