@@ -2,8 +2,9 @@
 # SOURCE_DIR (the example resistor module), WORK_DIR, GENERATOR,
 # TOOLCHAIN, C_COMPILER, CXX_COMPILER and EMULATOR (empty natively).
 # Installs the build into a scratch prefix, builds the resistor module
-# from that prefix alone as a project of its own, and runs the installed
-# dovrel-validate on it, which must pass every check and skip none.
+# from that prefix alone as a project of its own, runs the module's own
+# test, and runs the installed dovrel-validate on it, which must pass
+# every check and skip none.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -36,6 +37,7 @@ else()
 endif()
 run(${CMAKE_COMMAND} ${configure})
 run(${CMAKE_COMMAND} --build ${build})
+run(${CMAKE_CTEST_COMMAND} --test-dir ${build} --output-on-failure)
 
 if(EMULATOR)
   set(module ${build}/Resist.dll)
