@@ -76,6 +76,8 @@ struct IdentityTexts {
 
 struct Family {
     // The module's file name as its error texts name it ("Dovrel.dll").
+    // The host's buffer holds 45 units of text: with more than 10 here
+    // the longest texts lose their ends.
     std::u16string_view file_name;
     IdentityTexts identity;
 

@@ -9,9 +9,9 @@
 #include <limits>
 #include <string_view>
 
-#include "dovrel/dovrel.h"
-#include "base/float_environment.h"
 #include "base/decimal_separator.h"
+#include "base/float_environment.h"
+#include "dovrel/dovrel.h"
 #include "value_text.h"
 
 extern "C" DOVREL_API double DOVREL_CALL StrVixToFloat(const dovrel_char *text)

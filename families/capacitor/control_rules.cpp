@@ -9,7 +9,6 @@
 #include <memory>
 #include <string_view>
 
-#include "series/rounding.h"
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
 #include "frame/current_text.h"
@@ -17,6 +16,7 @@
 #include "platform/check_failure.h"
 #include "records/records.h"
 #include "rules.h"
+#include "series/rounding.h"
 #include "texts.h"
 
 namespace dovrel::capacitor {

@@ -1,17 +1,18 @@
-// The value rules of CtlValCompo: checks a capacitor's value list, puts the defaults in place
-// of bad values, rounds the capacitance to the chosen E-series and writes
-// the corrected list back into the caller's buffer.
+// The value rules of CtlValCompo: checks a capacitor's value list, puts
+// the defaults in place of bad values, rounds the capacitance to the
+// chosen E-series and writes the corrected list back into the caller's
+// buffer.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "series/e_series.h"
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
 #include "platform/platform.h"
 #include "rules.h"
+#include "series/e_series.h"
 #include "text/bounded_text.h"
 #include "text/decimal_format.h"
 

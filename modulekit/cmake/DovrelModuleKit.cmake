@@ -45,10 +45,11 @@ endfunction()
 # frames built by clang), NAME.so elsewhere (the same texts and pictures
 # as generated tables). FAMILY_DIR holds the family's sources (*.cpp, one
 # of which defines the family table, modulekit/family.h) and its data
-# files texts.tsv and bitmaps.txt. DEF defaults to the kit's list of the
-# 19 exports. CORE_LIBRARY also makes a static library of the same
-# objects, for tests of the module's inner pieces. `target_objects` is the
-# object library behind both.
+# files texts.tsv and bitmaps.txt.
+# DEF defaults to the kit's list of the 19 exports under NAME.dll.
+# CORE_LIBRARY also makes a static library of the same objects, for tests
+# of the module's inner pieces. `target_objects` is the object library
+# behind both.
 function(dovrel_add_family_module)
   cmake_parse_arguments(arg "" "TARGET;NAME;FAMILY_DIR;DESCRIPTION;DEF;CORE_LIBRARY" "" ${ARGN})
   foreach(required TARGET NAME FAMILY_DIR)
@@ -65,9 +66,6 @@ function(dovrel_add_family_module)
                         "characters that the error texts leave to the module's file name")
   endif()
   get_filename_component(family ${arg_FAMILY_DIR} ABSOLUTE)
-  if(NOT arg_DEF)
-    set(arg_DEF ${DOVREL_KIT_DIR}/exports/dovrel.def)
-  endif()
   if(NOT arg_DESCRIPTION)
     set(arg_DESCRIPTION ${arg_NAME})
   endif()
@@ -83,6 +81,14 @@ function(dovrel_add_family_module)
   set(target ${arg_TARGET})
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_generated)
   dovrel_add_base_library()
+  if(NOT arg_DEF)
+    # The kit's 19 exports under the module's own library name.
+    file(READ ${kit}/exports/dovrel.def exports)
+    string(REGEX REPLACE "LIBRARY [^\n]*" "LIBRARY ${arg_NAME}.dll" exports "${exports}")
+    file(WRITE ${generated}/exports.def.new "${exports}")
+    file(COPY_FILE ${generated}/exports.def.new ${generated}/${arg_NAME}.def ONLY_IF_DIFFERENT)
+    set(arg_DEF ${generated}/${arg_NAME}.def)
+  endif()
 
   # The texts and pictures each have one source in the family folder, from
   # which the Windows resource scripts and the native tables are generated.

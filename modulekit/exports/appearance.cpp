@@ -59,7 +59,7 @@ void set_geometry(dovrel_component *record)
     }
 }
 
-// The prefix ("Cap") and zero units over the whole field, whatever it held.
+// The family's prefix and zero units over the whole field, whatever it held.
 void write_name_prefix(dovrel_component *record)
 {
     const std::u16string_view name_prefix = kit::family.name_prefix;

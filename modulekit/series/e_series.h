@@ -1,5 +1,5 @@
 // The preferred numbers of the E-series E3 to E192 and the rounding of a
-// capacitance to the nearest preferred value of one series.
+// value to the nearest preferred value of one series.
 #pragma once
 
 #include <array>

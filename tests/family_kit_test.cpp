@@ -1,0 +1,125 @@
+// A module made of the kit and a second family (tests/second_family): what
+// the exports give comes from that family's table and data files alone,
+// its error texts name its own file, and it shares no state with Dovrel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dovrel/dovrel.h"
+#include "hostkit/exports.h"
+#include "hostkit/library.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using namespace dovrel::test;
+
+const hostkit::ModuleExports &second_family()
+{
+    static const hostkit::Library library(hostkit::program_folder() +
+                                          hostkit::library_file("Resist"));
+    static const hostkit::ModuleExports exports = [] {
+        hostkit::ModuleExports resolved;
+        EXPECT_TRUE(library.loaded()) << library.error();
+        EXPECT_TRUE(resolved.resolve(library).empty());
+        return resolved;
+    }();
+    return exports;
+}
+
+void register_with_unitconv(const ErrorWindow &window)
+{
+    ModuleTable table;
+    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv_module()));
+    second_family().PElectro(nullptr, window.handle(), 9, table.variable());
+}
+
+TEST(SecondFamily, CatalogueDescriptorsListingAndIdentityFromItsTable)
+{
+    const hostkit::ModuleExports &x = second_family();
+    std::u16string buffer(100, u'#');
+    x.GetCompo(buffer.data(), 99, 9, 0);
+    EXPECT_EQ(buffer.c_str(), std::u16string(u"PResistors;IFixed;"));
+    x.GetValCompo(buffer.data(), 99, 0, 9);
+    EXPECT_EQ(buffer.c_str(), std::u16string(u"Resistance;ft1k;Ω;"));
+    EXPECT_EQ(x.GetTypOp(), 7);
+    EXPECT_EQ(x.RInCompo(0, 0, 0, 0), 0);
+
+    struct Case {
+        int32_t line;
+        std::u16string text;
+    } lines[] = {
+        {0, u"Parts: Resistors."},
+        {1, u"Fixed"},
+        {2, u"Resist XYZ V1.0 www.example.test/r Resistance module"},
+    };
+    for (const Case &c : lines) {
+        double first = 7, second = 7;
+        uint8_t end = 7;
+        EXPECT_EQ(x.PrintCompo(0, buffer.data(), 99, c.line, 9, 0, &first, &second, &end), 0);
+        EXPECT_EQ(buffer.c_str(), c.text) << c.line;
+        EXPECT_EQ(end, 0) << c.line;
+    }
+    double first = 7, second = 7;
+    uint8_t end = 7;
+    x.PrintCompo(0, buffer.data(), 99, 3, 9, 0, &first, &second, &end);
+    EXPECT_EQ(end, 1);
+
+    uint8_t texts[5][256];
+    x.Identity(texts[0], 255, texts[1], 255, texts[2], 255, texts[3], 255, texts[4], 255);
+    EXPECT_EQ(std::string(texts[4] + 1, texts[4] + 1 + texts[4][0]), "Resist");
+}
+
+TEST(SecondFamily, SymbolElementAndErrorTextsFromItsTable)
+{
+    const hostkit::ModuleExports &x = second_family();
+    ErrorWindow window;
+    // Registered without the conversion library: the value check reports,
+    // naming this module's file.
+    x.PElectro(nullptr, window.handle(), 9, nullptr);
+    std::u16string list = u"1k;";
+    x.CtlValCompo(list.data(), static_cast<int32_t>(list.size()), 0, 9);
+    EXPECT_EQ(window.texts(),
+              std::vector<std::u16string>{u"0101;Resist.dll; StrToStrVix=NIL, error = 3"});
+    window.clear();
+
+    HostArray<dovrel_component> components(1, make_component(0, {u"2.2k"}));
+    EXPECT_EQ(x.MakeCompo(0, 0, components.variable(), 0, 0, 0, 9), 1);
+    const dovrel_component &placed = components.data()[0];
+    EXPECT_EQ(placed.SymbolWidth, 16);
+    EXPECT_EQ(placed.SymbolHeight, 8);
+    EXPECT_EQ(placed.PinCount, 2);
+    EXPECT_EQ(placed.Pins[1].PinX, 15);
+    EXPECT_EQ(placed.Pins[1].PinY, 4);
+    EXPECT_EQ(std::u16string(placed.NamePrefix, placed.NamePrefix + 4), std::u16string(u"Res\0", 4));
+
+    dovrel_control control{};
+    EXPECT_EQ(x.TypeCompoVisual(&placed, &control, 0), 0);
+
+    register_with_unitconv(window);
+    HostArray<dovrel_element> elements(1);
+    uint16_t element_index = 0, counter = 0;
+    EXPECT_EQ(x.InitParCompo(0, 0, &element_index, components.variable(), elements.variable(), 0,
+                             &counter, 0, 9, nullptr, 0),
+              1);
+    const dovrel_element &element = elements.data()[0];
+    EXPECT_EQ(element.ElemKind, 40);
+    EXPECT_EQ(element.ElemTag, 0x1234u);
+    EXPECT_EQ(element.ElemValues[0], 2200.0);
+
+    // Its element is not the kind that steps.
+    HostArray<double> entries(4, 0.0);
+    double result = 7;
+    uint16_t status = 0;
+    std::u16string messages(10, u'\0');
+    EXPECT_EQ(x.CalCompo(DOVREL_MODE_CHECKING, components.variable(), elements.variable(), 9, 0, 0,
+                         entries.variable(), entries.variable(), &result, entries.variable(), 0,
+                         entries.variable(), 0, 0, 0, 1e-3, 0, messages.data(), 9, 0, &status,
+                         entries.variable()),
+              1);
+    EXPECT_EQ(window.texts(),
+              std::vector<std::u16string>{u"0101;Resist.dll; RNumCompo, error = 8"});
+}
+
+} // namespace
