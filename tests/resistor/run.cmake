@@ -1,10 +1,9 @@
 # The module author's kit end to end: cmake -P run.cmake with BUILD_DIR,
-# SOURCE_DIR (the example resistor module), WORK_DIR, GENERATOR,
-# TOOLCHAIN, C_COMPILER, CXX_COMPILER and EMULATOR (empty natively).
-# Installs the build into a scratch prefix, builds the resistor module
-# from that prefix alone as a project of its own, runs the module's own
-# test, and runs the installed dovrel-validate on it, which must pass
-# every check and skip none.
+# WORK_DIR, GENERATOR, TOOLCHAIN, C_COMPILER, CXX_COMPILER and EMULATOR
+# (empty natively). Installs the build into a scratch prefix, builds the
+# example resistor module installed there from that prefix alone, as a
+# project of its own, runs the module's own test, and runs the installed
+# dovrel-validate on it, which must pass every check and skip none.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -19,16 +18,15 @@ file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(file share/dovrel/modulekit/family.h share/dovrel/modulekit/cmake/DovrelModuleKit.cmake
              share/dovrel/modulekit/resources/gen_texts.py lib/cmake/Dovrel/DovrelModuleKitImport.cmake
-             share/doc/dovrel/module-guide.md)
+             share/doc/dovrel/module-guide.md share/doc/dovrel/example/resistor/CMakeLists.txt)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "${file} is not installed")
   endif()
 endforeach()
 
-# Only the installed prefix: the example's folder is copied away from the
-# source tree first.
-file(COPY ${SOURCE_DIR}/ DESTINATION ${WORK_DIR}/resistor)
-set(configure -S ${WORK_DIR}/resistor -B ${build} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
+# The example as the kit installs it, built against the installed prefix
+# alone.
+set(configure -S ${prefix}/share/doc/dovrel/example/resistor -B ${build} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
     -DDovrel_DIR=${prefix}/lib/cmake/Dovrel)
 if(TOOLCHAIN)
   list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
