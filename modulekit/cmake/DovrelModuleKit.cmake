@@ -141,6 +141,8 @@ function(dovrel_add_family_module)
       CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   endif()
   target_compile_features(${target}_objects PUBLIC cxx_std_20)
+  # The file name that the family table gives its error texts.
+  target_compile_definitions(${target}_objects PRIVATE DOVREL_MODULE_FILE_NAME=u\"${arg_NAME}.dll\")
 
   add_library(${target} SHARED $<TARGET_OBJECTS:${target}_objects>)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${arg_NAME} PREFIX ""

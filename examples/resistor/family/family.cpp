@@ -58,9 +58,8 @@ namespace dovrel::kit {
 using namespace resistor;
 
 const Family family{
-    // At most 10 units: the error texts, "0101;" + this + the longest
-    // condition (30 units), fill the host's 46-unit buffer with its zero.
-    .file_name = u"Resist.dll",
+    // u"Resist.dll", from the NAME that the project gives the kit.
+    .file_name = DOVREL_MODULE_FILE_NAME,
     .identity = identity,
     .catalogue_pieces = catalogue_pieces,
     .descriptors = descriptors,
