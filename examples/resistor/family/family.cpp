@@ -17,8 +17,8 @@ using namespace dovrel;
 constexpr std::array<uint16_t, 3> catalogue_pieces{FamilyPiece, CarbonPiece, MetalPiece};
 
 // The second field of each descriptor is the type letters and the default
-// (value_rules.cpp checks against the same defaults); it is never
-// translated. The value list is resistance; power rating; series.
+// (also value_rules.cpp's); it is never translated. Each variant's value
+// list is resistance; power rating; series.
 constexpr std::array<kit::ParameterDescriptor, 5> descriptors{{
     {ResistanceName, u"ft1k;", ResistanceUnit, true, 0},
     {PowerName, u"ft250m;", PowerUnit, false, carbon_film},

@@ -2,7 +2,7 @@
 // rounded to the chosen E-series), the power rating (0 or more; 0 is no
 // limit) and the series (one of E3 ... E192, or empty for none). A bad
 // value gets the variant's default; a list without all three items is not
-// written back.
+// written back. The defaults are the descriptors' (family.cpp).
 #include <cmath>
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 #include "rules.h"
 #include "series/e_series.h"
 #include "texts.h"
+#include "values/defaults.h"
 #include "values/value_list.h"
 
 namespace resistor {
@@ -21,13 +22,6 @@ namespace {
 using namespace dovrel;
 
 enum Item : size_t { Resistance = 0, Power = 1, Series = 2, ItemCount = 3 };
-
-struct Defaults {
-    std::u16string_view resistance, power, series;
-};
-// The same texts as the descriptors' defaults (family.cpp).
-constexpr Defaults carbon_defaults{u"1k", u"250m", u"E24"};
-constexpr Defaults metal_defaults{u"1k", u"600m", u"E96"};
 
 // A resistance must be a normal positive double, so that V / R and the
 // rounding stay finite; a power rating any finite number from 0 on.
@@ -42,18 +36,21 @@ void check_values(char16_t *list, int32_t capacity, int32_t variant,
 {
     std::vector<std::u16string> items = values::split_items(list, capacity);
     if (items.size() < ItemCount) return;
-    const Defaults &defaults = variant == metal_film ? metal_defaults : carbon_defaults;
+    // The descriptors' defaults; a variant that is not metal film is
+    // carbon film.
+    const std::vector<std::u16string_view> defaults =
+        values::defaults_of(kit::family, variant == metal_film ? metal_film : carbon_film);
 
     {
         values::Scratch scratch;
         std::optional<double> ohms = values::check_number(
-            items[Resistance], defaults.resistance, scratch, normalise, value_of, acceptable_resistance);
+            items[Resistance], defaults[Resistance], scratch, normalise, value_of, acceptable_resistance);
         if (!ohms) ohms = value_of(items[Resistance].c_str());
-        values::check_number(items[Power], defaults.power, scratch, normalise, value_of,
+        values::check_number(items[Power], defaults[Power], scratch, normalise, value_of,
                              acceptable_power);
 
         std::u16string &series = items[Series];
-        if (!series.empty() && catalogue::find_series(series) == nullptr) series = defaults.series;
+        if (!series.empty() && catalogue::find_series(series) == nullptr) series = defaults[Series];
         if (const catalogue::Series *chosen = catalogue::find_series(series))
             if (auto text = values::rounded_text(*ohms, *chosen, scratch, normalise))
                 items[Resistance] = std::move(*text);
