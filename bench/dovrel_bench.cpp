@@ -32,8 +32,7 @@
 
 #include "dovrel/dovrel.h"
 #include "hostkit/host_array.h"
-#include "hostkit/library.h"
-#include "hostkit/module_table.h"
+#include "hostkit/session.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -50,15 +49,13 @@ namespace {
 
 using hostkit::HostArray;
 
-// The host's registration: a module table that holds the value-conversion
-// library beside the program (already loaded, as the program links it).
+// The host's registration, without a window: the host kit's session of
+// the module and the value-conversion library beside the program (already
+// loaded, as the program links them).
 void register_module()
 {
-    static const hostkit::Library unitconv(hostkit::program_folder() +
-                                           hostkit::library_file("unitconv"));
-    hostkit::ModuleTable table;
-    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv.handle()));
-    PElectro(nullptr, nullptr, 9, table.variable());
+    static hostkit::Session session(hostkit::SessionOptions::unregistered());
+    session.register_host(9);
 }
 
 dovrel_component capacitor(uint16_t variant)

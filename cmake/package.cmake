@@ -1,8 +1,9 @@
 # What `cmake --install` lays out and CPack packs: the public headers, the
 # two libraries with their import libraries, a CMake package (Dovrel::headers,
-# Dovrel::dovrel, Dovrel::unitconv), natively a pkg-config file, and the host
-# guide with the example host. The version is the project's, from the top
-# CMakeLists.txt.
+# Dovrel::dovrel, Dovrel::unitconv), natively a pkg-config file, the
+# reference host and the validator, the host guide with the example hosts,
+# and at the top of the tree the kit's README, the licence and the
+# changelog. The version is the project's, from the top CMakeLists.txt.
 include(CMakePackageConfigHelpers)
 
 set(DOVREL_CMAKE_DIR lib/cmake/Dovrel)
@@ -17,6 +18,24 @@ install(TARGETS dovrel unitconv dovrel_headers EXPORT DovrelTargets
         LIBRARY DESTINATION lib  # the .so files
         ARCHIVE DESTINATION lib  # the GNU import libraries (*.dll.a)
         INCLUDES DESTINATION include)
+# The reference host and the validator. They look for the module beside
+# themselves: natively bin/ gets links to the libraries in lib/.
+install(TARGETS dovrel-host dovrel-validate RUNTIME DESTINATION bin)
+if(NOT WIN32)
+  # Linked with the run path they keep when installed: nothing to rewrite.
+  set_target_properties(dovrel-host dovrel-validate PROPERTIES
+    INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+  set(links ${PROJECT_BINARY_DIR}/install-links)
+  file(MAKE_DIRECTORY ${links})
+  foreach(library Dovrel.so unitconv.so)
+    file(CREATE_LINK ../lib/${library} ${links}/${library} SYMBOLIC)
+    install(FILES ${links}/${library} DESTINATION bin)
+  endforeach()
+endif()
+# The module kit, for building modules of other families, gets its install
+# rules beside these (headers under include/dovrel/, its library in lib/,
+# its targets in the same DovrelTargets export).
+
 install(EXPORT DovrelTargets NAMESPACE Dovrel:: DESTINATION ${DOVREL_CMAKE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/DovrelConfig.cmake.in
@@ -51,7 +70,17 @@ else()
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/docs/host-guide.md DESTINATION ${DOVREL_DOC_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/examples/host.c DESTINATION ${DOVREL_DOC_DIR}/example)
+if(EXISTS ${PROJECT_SOURCE_DIR}/docs/compatibility.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/compatibility.md DESTINATION ${DOVREL_DOC_DIR})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/examples/host.c ${PROJECT_SOURCE_DIR}/examples/browse.c
+        DESTINATION ${DOVREL_DOC_DIR}/example)
+
+# The kit is unpacked into a folder of its own (the archives are that
+# folder): what a reader opens first lies at its top.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kit-readme.md.in ${PROJECT_BINARY_DIR}/README.md @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+              ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
 
 # Dovrel-<version>-win64.zip, the redistributable kit, and natively
 # Dovrel-<version>-linux-<processor>.tar.gz.
@@ -59,6 +88,7 @@ set(CPACK_PACKAGE_NAME Dovrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Dovrel)
 set(CPACK_STRIP_FILES ON) # the kit without debugging information
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)

@@ -17,10 +17,7 @@
 
 #include "dovrel/dovrel.h"
 #include "dovrel/loader.h"
-
-#ifndef _WIN32
-#include <setjmp.h>
-#endif
+#include "dovrel/try.h"
 
 /* Sizes this host chooses for its arrays and buffers. */
 enum { SETTINGS_ENTRIES = DOVREL_SETTINGS_RESISTANCE_ENTRY + 1 }; /* CalCompo reads entry 19 */
@@ -180,132 +177,6 @@ static intptr_t posix_send(void *context, uint32_t message, uintptr_t wparam, in
 static dovrel_posix_window posix_window = {posix_send, NULL};
 
 static dovrel_window open_error_channel(void) { return &posix_window; }
-#endif
-
-/* ---- catching a range or overflow failure ------------------------------- */
-
-/* Runs call(argument) and returns 0, or the failure code when the call
-   ended with one of the module's failures; the module has then released
-   its lock and its temporaries. */
-typedef void (*guarded_call)(void *argument);
-
-#ifdef _WIN32
-static int is_module_failure(uint32_t code)
-{
-    return code == DOVREL_FAILURE_RANGE || code == DOVREL_FAILURE_OVERFLOW ||
-           code == DOVREL_FAILURE_NO_MEMORY;
-}
-#endif
-
-#if defined(_MSC_VER) || defined(HOST_USE_TRY)
-/* MSVC and clang-cl, or clang for mingw-w64 with -fms-extensions and
-   HOST_USE_TRY defined: structured exception handling in the language.
-   The code is read in the filter; in the handler block the mingw-w64
-   headers give 0. */
-static uint32_t call_catching(guarded_call call, void *argument)
-{
-    uint32_t code = 0;
-    __try {
-        call(argument);
-    } __except (is_module_failure(GetExceptionCode())
-                    ? (code = GetExceptionCode(), EXCEPTION_EXECUTE_HANDLER)
-                    : EXCEPTION_CONTINUE_SEARCH) {
-    }
-    return code;
-}
-static int install_failure_catcher(void) { return 1; }
-
-#elif defined(_WIN32)
-/* mingw-w64 GCC has no __try. A vectored handler sees the failure first;
-   it records the code and makes the raising thread continue in
-   resume_after_failure, whose longjmp goes back into call_catching. The
-   frames skipped hold nothing to clean up: the module has finished its
-   cleanup before it raises. */
-struct catcher {
-    void *resume[5]; /* __builtin_setjmp buffer */
-    volatile uint32_t code;
-};
-/* The calling thread's catcher, in a slot of the system's thread-local
-   storage (GCC's __thread would need the winpthread DLL). */
-static DWORD catcher_slot = TLS_OUT_OF_INDEXES;
-
-static void resume_after_failure(struct catcher *catcher)
-{
-    __builtin_longjmp(catcher->resume, 1);
-}
-
-static LONG CALLBACK on_exception(EXCEPTION_POINTERS *exception)
-{
-    struct catcher *catcher = (struct catcher *)TlsGetValue(catcher_slot);
-    CONTEXT *context = exception->ContextRecord;
-    const uint32_t code = (uint32_t)exception->ExceptionRecord->ExceptionCode;
-    if (catcher == NULL || !is_module_failure(code)) return EXCEPTION_CONTINUE_SEARCH;
-    catcher->code = code;
-    /* Continue in resume_after_failure(catcher), on the raising stack below
-       the frame that raised, 16-byte aligned as after a call. Returning
-       EXCEPTION_CONTINUE_EXECUTION makes the system leave its exception
-       dispatch by restoring this context, so no dispatch frame remains. */
-    context->Rsp = ((context->Rsp - 256) & ~(DWORD64)15) - 8;
-    context->Rip = (DWORD64)(uintptr_t)resume_after_failure;
-    context->Rcx = (DWORD64)(uintptr_t)catcher;
-    return EXCEPTION_CONTINUE_EXECUTION;
-}
-
-static int install_failure_catcher(void)
-{
-    catcher_slot = TlsAlloc();
-    return catcher_slot != TLS_OUT_OF_INDEXES && AddVectoredExceptionHandler(1, on_exception) != NULL;
-}
-
-static uint32_t call_catching(guarded_call call, void *argument)
-{
-    struct catcher catcher;
-    catcher.code = 0;
-    TlsSetValue(catcher_slot, &catcher);
-    if (__builtin_setjmp(catcher.resume) == 0) call(argument);
-    TlsSetValue(catcher_slot, NULL);
-    return catcher.code;
-}
-
-#else
-/* Natively the module calls a failure handler after its cleanup; the
-   handler may leave with siglongjmp. It is process-wide, so it finds the
-   calling thread's catcher through a thread-local pointer. */
-struct catcher {
-    sigjmp_buf resume;
-    volatile uint32_t code;
-};
-static _Thread_local struct catcher *current_catcher;
-
-static void on_failure(uint32_t code, void *context)
-{
-    struct catcher *catcher = current_catcher;
-    (void)context;
-    if (catcher == NULL) {
-        /* A failure outside a guarded call: a fault of this host. */
-        fprintf(stderr, "unguarded failure %08lX\n", (unsigned long)code);
-        abort();
-    }
-    catcher->code = code;
-    siglongjmp(catcher->resume, 1);
-}
-
-static int install_failure_catcher(void)
-{
-    if (api.set_failure_handler == NULL) return 0; /* a failure would end the program */
-    api.set_failure_handler(on_failure, NULL);
-    return 1;
-}
-
-static uint32_t call_catching(guarded_call call, void *argument)
-{
-    struct catcher catcher;
-    catcher.code = 0;
-    current_catcher = &catcher;
-    if (sigsetjmp(catcher.resume, 0) == 0) call(argument);
-    current_catcher = NULL;
-    return catcher.code;
-}
 #endif
 
 /* ---- the story ---------------------------------------------------------- */
@@ -513,14 +384,14 @@ static void step_past_the_end(void *argument)
 
 static void failure_and_on(void)
 {
-    uint32_t code;
+    uint32_t code = 0;
     dovrel_char text[TEXT_CAPACITY + 1];
     heading("A range failure, caught, and a normal call after it");
-    if (!install_failure_catcher()) {
+    if (!dovrel_try_install(api.module)) {
         expect(0, "a way to catch failures");
         return;
     }
-    code = call_catching(step_past_the_end, NULL);
+    expect(dovrel_try(step_past_the_end, NULL, &code) == DOVREL_TRY_FAILED, "the call fails");
     printf("  CalCompo for element 2 of 2: failure %08lX\n", (unsigned long)code);
     expect(code == DOVREL_FAILURE_RANGE, "a range failure");
     api.GetCompo(text, TEXT_CAPACITY, language, 0);

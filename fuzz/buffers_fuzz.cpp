@@ -14,24 +14,16 @@
 #include <string>
 
 #include "fuzz_host.h"
+#include "hostkit/failure.h"
 
 namespace {
 
 using fuzz::Guarded;
+using hostkit::failure_of;
 
 // Capacities from the input: any value up to 0, small positive ones
 // around the texts' lengths.
 int32_t capacity_from(int32_t raw) { return raw <= 0 ? raw : raw % 300; }
-
-std::optional<uint32_t> failure_of(auto &&call)
-{
-    try {
-        call();
-    } catch (const dovrel::failure &failure) {
-        return failure.code();
-    }
-    return std::nullopt;
-}
 
 uint32_t expected_failure(int32_t capacity)
 {

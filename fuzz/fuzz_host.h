@@ -18,6 +18,7 @@
 #include "hostkit/host_array.h"
 #include "hostkit/library.h"
 #include "hostkit/module_table.h"
+#include "hostkit/session.h"
 #include "hostkit/utf.h"
 #include "hostkit/value_list.h"
 
@@ -49,7 +50,7 @@ public:
     bool empty() const { return pos_ >= size_; }
 
     // The rest as a text (hostkit::utf16: UTF-8 sequences become their
-    // units, any other byte the unit of its value).
+    // units, each invalid subpart U+FFFD).
     std::u16string rest_as_text()
     {
         const std::string_view rest(reinterpret_cast<const char *>(data_) + pos_, size_ - pos_);
@@ -63,35 +64,30 @@ private:
     size_t pos_ = 0;
 };
 
-// The value-conversion library beside the program, loaded once.
-inline const hostkit::Library &unitconv_library()
+// The session: the module and the value-conversion library beside the
+// program, opened once; the targets register with windows of their own.
+inline hostkit::Session &session()
 {
-    static const hostkit::Library library(hostkit::program_folder() +
-                                          hostkit::library_file("unitconv"));
-    if (!library.loaded()) {
-        std::fprintf(stderr, "%s\n", library.error().c_str());
-        std::abort();
-    }
-    return library;
+    // Never closed: a run may end while a call is still inside the module.
+    static hostkit::Session *opened = [] {
+        try {
+            return new hostkit::Session(hostkit::SessionOptions::unregistered());
+        } catch (const hostkit::SessionError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            std::abort();
+        }
+    }();
+    return *opened;
 }
-inline void *unitconv() { return unitconv_library().handle(); }
+inline void *unitconv() { return session().conversion_library().handle(); }
 
 // Its two functions.
-inline const hostkit::ConversionExports &conversion()
-{
-    static const hostkit::ConversionExports functions = [] {
-        hostkit::ConversionExports found;
-        FUZZ_CHECK(found.resolve(unitconv_library()).empty());
-        return found;
-    }();
-    return functions;
-}
+inline const hostkit::ConversionExports &conversion() { return session().conversion(); }
 
 // Registers `window` with a table that holds the real unitconv.
 inline void register_with_unitconv(Window &window, uint16_t language = 9)
 {
-    HostArray<dovrel_module_entry> table({module_entry(u"unitconv.dll", unitconv())});
-    PElectro(nullptr, window.handle(), language, table.variable());
+    session().register_host(language, window.handle());
 }
 
 inline constexpr char16_t sentinel = u'\xFFFE';

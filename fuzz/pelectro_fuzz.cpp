@@ -27,7 +27,7 @@ const void *other_module()
 
 // The names that matter, and near misses.
 const std::u16string_view names[] = {
-    u"unitconv.dll", u"UNITCONV.DLL", u"UnitConv.Dll", u"unitconv.dll ", u" unitconv.dll",
+    hostkit::conversion_entry_name(), u"UNITCONV.DLL", u"UnitConv.Dll", u"unitconv.dll ", u" unitconv.dll",
     u"unitconv.dl",  u"kernel32.dll", u"C:\\unitconv.dll", u"",          u"ＵＮＩＴＣＯＮＶ.dll",
 };
 
@@ -39,7 +39,7 @@ bool names_library(const dovrel_module_entry &entry)
         if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
         name += unit;
     }
-    return name == u"unitconv.dll";
+    return name == hostkit::conversion_entry_name();
 }
 
 // The unit text that TypeCompoVisual writes for a language code.

@@ -275,17 +275,6 @@ TEST(Geometry, PointCompoWritesSizeAndPinsAndNothingElse)
 
 // ------------------------------------------------------------------ naming
 
-// The unit text of a variable capacitor's control, which follows the
-// current language code without storing one.
-std::u16string control_unit()
-{
-    const dovrel_component component =
-        make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", u"50"});
-    dovrel_control control{};
-    TypeCompoVisual(&component, &control, 0);
-    return std::u16string(reinterpret_cast<const char16_t *>(control.ControlUnit));
-}
-
 class Naming : public ::testing::Test {
 protected:
     void SetUp() override
@@ -359,21 +348,21 @@ TEST_F(Naming, LanguageCodeIsStoredEvenWhenTheIndexFails)
 {
     EXPECT_EQ(failure_of([&] { MakeCompo(0, 3, components.variable(), 0, 0, 0, 17); }),
               DOVREL_FAILURE_RANGE);
-    EXPECT_EQ(control_unit(), u"Fの");
+    EXPECT_EQ(current_language_unit(), u"Fの");
     EXPECT_EQ(failure_of([&] { ChangeCompo(0, 3, 0, components.variable(), 0, 0, 4); }),
               DOVREL_FAILURE_RANGE);
-    EXPECT_EQ(control_unit(), u"F類");
+    EXPECT_EQ(current_language_unit(), u"F類");
 }
 
 TEST_F(Naming, NumChgCompoKeepsTheCurrentLanguageCode)
 {
     for (uint16_t language : {17, 4, 9}) {
         ChangeCompo(0, 0, 0, components.variable(), 0, 0, language);
-        const std::u16string unit = control_unit();
+        const std::u16string unit = current_language_unit();
         NumChgCompo(0, 1, 0, components.variable(), 0, 0);
-        EXPECT_EQ(control_unit(), unit) << language;
+        EXPECT_EQ(current_language_unit(), unit) << language;
     }
-    EXPECT_EQ(control_unit(), u"F");
+    EXPECT_EQ(current_language_unit(), u"F");
 }
 
 // -------------------------------------------------------------------- lock

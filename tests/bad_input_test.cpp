@@ -46,7 +46,7 @@ struct Host {
         }
         voltages[0] = -63.5; // both destruction texts are due
         text.put(u"");
-        module_table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv_module()));
+        module_table.add(conversion_entry_name(), reinterpret_cast<uint64_t>(unitconv_module()));
     }
     ~Host()
     {

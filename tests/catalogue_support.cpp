@@ -42,7 +42,7 @@ void Probe::register_with(const ErrorWindow &window, uint16_t language)
         real_function<dovrel_str_vix_to_float_fn>("StrVixToFloat"),
         real_function<dovrel_str_to_str_vix_fn>("StrToStrVix"));
     ModuleTable table;
-    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(handle_));
+    table.add(conversion_entry_name(), reinterpret_cast<uint64_t>(handle_));
     PElectro(nullptr, window.handle(), language, table.variable());
 }
 

@@ -93,7 +93,7 @@ protected:
         dovrel_module other = dlopen(nullptr, RTLD_NOW);
 #endif
         ModuleTable table;
-        table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(other));
+        table.add(conversion_entry_name(), reinterpret_cast<uint64_t>(other));
         PElectro(nullptr, window.handle(), 9, table.variable());
         window.clear();
     }

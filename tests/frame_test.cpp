@@ -52,7 +52,7 @@ protected:
     void forget_library()
     {
         ModuleTable table;
-        table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(non_conversion_module()));
+        table.add(conversion_entry_name(), reinterpret_cast<uint64_t>(non_conversion_module()));
         PElectro(nullptr, window.handle(), 9, table.variable());
     }
     static dovrel_module non_conversion_module();
@@ -107,7 +107,7 @@ TEST_F(Registration, NullHandleBeforeTheLibraryEndsTheWalkWithTextOne)
     register_host(window); // the library found by an earlier registration
     window.clear();
     ModuleTable table;
-    table.add(u"kernel32.dll", 0).add(u"unitconv.dll", unitconv());
+    table.add(u"kernel32.dll", 0).add(conversion_entry_name(), unitconv());
     PElectro(nullptr, window.handle(), 9, table.variable());
     ASSERT_EQ(window.texts(), std::vector<std::u16string>{null_handle_text});
     // The walk stopped before the new entry; the earlier handle stays.
@@ -148,7 +148,7 @@ TEST_F(Registration, TableBeyondTheWalksIndexFailsBeforeAnyEntryIsRead)
     register_host(window, 9);
     ErrorWindow other;
     ModuleTable table;
-    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(non_conversion_module()));
+    table.add(conversion_entry_name(), reinterpret_cast<uint64_t>(non_conversion_module()));
     dovrel_module_entry **too_long = claiming(table, int64_t{INT32_MAX} + 2);
     EXPECT_EQ(failure_of([&] { PElectro(nullptr, other.handle(), 17, too_long); }),
               DOVREL_FAILURE_RANGE);
@@ -166,7 +166,7 @@ TEST_F(Registration, TableBeyondTheWalksIndexFailsBeforeAnyEntryIsRead)
 
     // 2^31 entries are within reach: entry 0 is read and matches.
     ModuleTable within;
-    within.add(u"unitconv.dll", unitconv());
+    within.add(conversion_entry_name(), unitconv());
     forget_library();
     dovrel_module_entry **longest = claiming(within, int64_t{INT32_MAX} + 1);
     EXPECT_EQ(failure_of([&] { PElectro(nullptr, window.handle(), 9, longest); }),

@@ -41,3 +41,9 @@ if(NOT CMAKE_C_FLAGS MATCHES "-fsanitize")
             -P ${CMAKE_CURRENT_LIST_DIR}/consumer/run.cmake)
   set_tests_properties(consumer_project PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
+
+# The generated version against the identity text and the DLLs' resources.
+dovrel_add_test(version_tests ${CMAKE_CURRENT_LIST_DIR}/version_test.cpp)
+if(WIN32)
+  target_link_libraries(version_tests PRIVATE version)
+endif()

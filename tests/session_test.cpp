@@ -113,10 +113,10 @@ TEST(Session, OptionalConversionLibraryAndReregistration)
     EXPECT_EQ(lacking.language(), 12);
 
     // A missing library: no entry, and the session opens without a window.
-    options.conversion_path = missing_file;
-    options.make_window = false;
-    options.language.reset();
-    Session without(options);
+    SessionOptions unregistered = SessionOptions::unregistered();
+    unregistered.conversion_path = missing_file;
+    unregistered.conversion_required = false;
+    Session without(unregistered);
     EXPECT_FALSE(without.has_conversion());
     EXPECT_NE(without.conversion_error().find(not_found_reason), std::string::npos);
     EXPECT_TRUE(without.module_table().entries().empty());

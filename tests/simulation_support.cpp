@@ -11,15 +11,6 @@
 
 namespace dovrel::test {
 
-std::u16string current_language_unit()
-{
-    const dovrel_component component =
-        make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", u"50"});
-    dovrel_control control{};
-    TypeCompoVisual(&component, &control, 0);
-    return std::u16string(reinterpret_cast<const char16_t *>(control.ControlUnit));
-}
-
 void LockWatch::probe()
 {
     done_ = false;
@@ -46,7 +37,7 @@ void register_library_without_functions(const ErrorWindow &window)
     const auto handle = reinterpret_cast<uint64_t>(dlopen(nullptr, RTLD_NOW));
 #endif
     ModuleTable table;
-    table.add(u"unitconv.dll", handle);
+    table.add(conversion_entry_name(), handle);
     PElectro(nullptr, window.handle(), 9, table.variable());
 }
 

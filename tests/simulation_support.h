@@ -36,10 +36,6 @@ private:
     char16_t *units_;
 };
 
-// The control unit text that TypeCompoVisual writes, which follows the
-// current language code without changing it (Japanese gives "Fの",
-// English and French "F"). Needs the conversion library registered.
-std::u16string current_language_unit();
 
 // Whether another thread is kept out of the module while `during` runs on
 // this one: `during` starts a locked call on a second thread and waits a

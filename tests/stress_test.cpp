@@ -11,22 +11,19 @@
 // Windows).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dovrel/dovrel.h"
 #include "hardening_support.h"
+#include "hostkit/operations.h"
 #include "support/host_fixture.h"
 #include "support/step_call.h"
 
@@ -42,22 +39,8 @@ constexpr uint16_t language = 17; // Japanese: its texts differ from the fallbac
 
 // ------------------------------------------------------- the operations
 
-// One call of an export on data of its own, and what came of it as bytes.
-struct Operation {
-    const char *name;
-    std::function<std::string()> run;
-    const char16_t *report; // the error text that each run sends, or null
-};
-
-template <class T>
-std::string bytes_of(const T &value)
-{
-    return std::string(reinterpret_cast<const char *>(&value), sizeof value);
-}
-std::string bytes_of(const std::u16string &text)
-{
-    return std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2);
-}
+using hostkit::Operation;
+using hostkit::outcome_bytes;
 
 std::string failure_text(const std::optional<uint32_t> &failure)
 {
@@ -124,7 +107,7 @@ private:
     template <class T>
     static std::string bytes_of(const T &value)
     {
-        return ::bytes_of(value);
+        return outcome_bytes(value);
     }
 };
 
@@ -141,40 +124,40 @@ std::vector<Operation> operations(dovrel_window window)
                            u"UNITCONV.DLL", reinterpret_cast<uint64_t>(unitconv_module()));
                        PElectro(nullptr, window, language, table.variable());
                        return std::string();
-                   }, nullptr});
+                   }});
     all.push_back({"PElectro meeting a null handle", [window] {
                        ModuleTable table;
-                       table.add(u"x.dll", 0).add(u"unitconv.dll", 0x10);
+                       table.add(u"x.dll", 0).add(conversion_entry_name(), 0x10);
                        PElectro(nullptr, window, language, table.variable());
                        return std::string();
-                   }, text1});
+                   }, {{text1, 1}}});
     all.push_back({"Identity", [] {
                        uint8_t texts[5][256] = {};
                        Identity(texts[0], 255, texts[1], 4, texts[2], 255, texts[3], 0, texts[4], 260);
                        return std::string(reinterpret_cast<const char *>(texts), sizeof texts);
-                   }, nullptr});
+                   }});
     all.push_back({"GetCompo", [] {
                        char16_t buffer[101] = {};
                        GetCompo(buffer, 100, language, 0);
-                       return bytes_of(std::u16string(buffer));
-                   }, nullptr});
+                       return outcome_bytes(std::u16string(buffer));
+                   }});
     all.push_back({"GetCompo failing", [] {
                        char16_t buffer[4] = {};
                        return failure_text(failure_of([&] { GetCompo(buffer, 0, language, 0); }));
-                   }, nullptr});
+                   }});
     all.push_back({"GetValCompo", [] {
                        char16_t buffer[101] = {};
                        GetValCompo(buffer, 100, 2, language);
-                       return bytes_of(std::u16string(buffer));
-                   }, nullptr});
+                       return outcome_bytes(std::u16string(buffer));
+                   }});
     all.push_back({"GetTypOp and RInCompo", [] {
                        return std::to_string(GetTypOp()) + std::to_string(RInCompo(1, 2, 3, 4));
-                   }, nullptr});
+                   }});
     all.push_back({"CtlValCompo", [] {
                        char16_t list[64] = u"9.2E-6;-5;E96;100.5;extra;";
                        CtlValCompo(list, 63, 2, language);
-                       return bytes_of(std::u16string(list));
-                   }, nullptr});
+                       return outcome_bytes(std::u16string(list));
+                   }});
     all.push_back({"ImagCompo and SupImage", [] {
                        std::string outcome;
                        for (int32_t index = -1; index <= 4; ++index) {
@@ -183,13 +166,13 @@ std::vector<Operation> operations(dovrel_window window)
                            outcome += bitmap != nullptr ? '1' : '0';
 #ifndef _WIN32
                            if (bitmap != nullptr)
-                               outcome += bytes_of(static_cast<dovrel_posix_bitmap *>(bitmap)->dib);
+                               outcome += outcome_bytes(static_cast<dovrel_posix_bitmap *>(bitmap)->dib);
 #endif
                            SupImage(&bitmap);
                            outcome += bitmap == nullptr ? '-' : '!';
                        }
                        return outcome;
-                   }, nullptr});
+                   }});
     all.push_back({"DonneCompo and PointCompo", [] {
                        dovrel_component record = placed(1);
                        dovrel_bitmap bitmap = nullptr;
@@ -198,8 +181,8 @@ std::vector<Operation> operations(dovrel_window window)
                        SupImage(&bitmap);
                        dovrel_component other = placed(2);
                        PointCompo(&other);
-                       return outcome + bytes_of(record) + bytes_of(other);
-                   }, nullptr});
+                       return outcome + outcome_bytes(record) + outcome_bytes(other);
+                   }});
     all.push_back({"MakeCompo and ChangeCompo", [] {
                        HostArray<dovrel_component> components(2, placed(0));
                        const uint8_t made = MakeCompo(0, 1, components.variable(), 0, 0, 0, language);
@@ -208,8 +191,8 @@ std::vector<Operation> operations(dovrel_window window)
                        const auto failure =
                            failure_of([&] { ChangeCompo(0, 2, 0, components.variable(), 0, 0, language); });
                        return std::to_string(made) + std::to_string(changed) + failure_text(failure) +
-                              bytes_of(components[0]) + bytes_of(components[1]);
-                   }, nullptr});
+                              outcome_bytes(components[0]) + outcome_bytes(components[1]);
+                   }});
     all.push_back({"PrintCompo", [] {
                        std::string outcome;
                        for (int32_t line = 0; line <= 5; ++line) {
@@ -217,11 +200,11 @@ std::vector<Operation> operations(dovrel_window window)
                            double first = 9, second = 9;
                            uint8_t end = 9;
                            PrintCompo(0, buffer, 80, line, language, 0, &first, &second, &end);
-                           outcome += bytes_of(std::u16string(buffer)) + bytes_of(first) +
-                                      bytes_of(second) + bytes_of(end);
+                           outcome += outcome_bytes(std::u16string(buffer)) + outcome_bytes(first) +
+                                      outcome_bytes(second) + outcome_bytes(end);
                        }
                        return outcome;
-                   }, nullptr});
+                   }});
     all.push_back({"InitParCompo", [] {
                        HostArray<dovrel_component> components(1, placed(1));
                        HostArray<dovrel_element> elements(3, filled<dovrel_element>(0x6B));
@@ -229,32 +212,32 @@ std::vector<Operation> operations(dovrel_window window)
                        const uint8_t built = InitParCompo(0, 0, &index, components.variable(),
                                                           elements.variable(), 0, &counter, 0,
                                                           language, nullptr, 0);
-                       return std::to_string(built) + bytes_of(elements[2]) + bytes_of(index) +
-                              bytes_of(counter);
-                   }, nullptr});
+                       return std::to_string(built) + outcome_bytes(elements[2]) + outcome_bytes(index) +
+                              outcome_bytes(counter);
+                   }});
     all.push_back({"CalCompo checking a destroyed capacitor", [] {
                        StepData data;
                        const uint8_t code = data.step(5, 0);
                        return std::to_string(code) + data.outcome();
-                   }, nullptr});
+                   }});
     all.push_back({"CalCompo with a bad mode", [] {
                        StepData data;
                        return std::to_string(data.step(7, 0)) + data.outcome();
-                   }, text7});
+                   }, {{text7, 1}}});
     all.push_back({"CalCompo with a standard element", [] {
                        StepData data;
                        return std::to_string(data.step(2, 1)) + data.outcome();
-                   }, text8});
+                   }, {{text8, 1}}});
     all.push_back({"CalCompo failing", [] {
                        StepData data;
                        return failure_text(failure_of([&] { data.step(2, 2); })) + data.outcome();
-                   }, nullptr});
+                   }});
     all.push_back({"CalOpera", [] {
                        StepData data;
                        dovrel_op_values record = filled<dovrel_op_values>(0x99);
                        CalOpera(0, data.elements.variable(), 0, 0, language, 0, 0, 0, &record);
-                       return bytes_of(record);
-                   }, nullptr});
+                       return outcome_bytes(record);
+                   }});
     return all;
 }
 
@@ -266,13 +249,13 @@ std::vector<Operation> unlocked_operations()
                        const dovrel_component record = placed(2);
                        dovrel_control control = filled<dovrel_control>(0xC3);
                        const uint8_t code = TypeCompoVisual(&record, &control, 0);
-                       return std::to_string(code) + bytes_of(control);
-                   }, nullptr});
+                       return std::to_string(code) + outcome_bytes(control);
+                   }});
     all.push_back({"NumChgCompo", [] {
                        HostArray<dovrel_component> components(1, placed(0));
                        const uint8_t code = NumChgCompo(0, 0, 0, components.variable(), 0, 0);
-                       return std::to_string(code) + bytes_of(components[0]);
-                   }, nullptr});
+                       return std::to_string(code) + outcome_bytes(components[0]);
+                   }});
     return all;
 }
 
@@ -286,94 +269,47 @@ double stress_seconds()
 #endif
 }
 
-// A run of `ops` in a loop on one thread, each outcome compared with the
-// single-threaded one.
-struct Tally {
-    std::atomic<long> calls{0};
-    std::atomic<long> mismatches{0};
-    std::mutex mutex;
-    std::map<std::u16string, long> reports_due;
-    std::string first_mismatch;
-};
-
-void hammer(const std::vector<Operation> &ops, const std::vector<std::string> &expected,
-            size_t start, std::chrono::steady_clock::time_point until, Tally &tally)
-{
-    std::map<std::u16string, long> reports;
-    long calls = 0;
-    for (size_t i = start; std::chrono::steady_clock::now() < until; ++i) {
-        const Operation &op = ops[i % ops.size()];
-        const std::string outcome = op.run();
-        ++calls;
-        if (op.report) ++reports[op.report];
-        if (outcome != expected[i % ops.size()]) {
-            if (tally.mismatches++ == 0) {
-                std::lock_guard guard(tally.mutex);
-                tally.first_mismatch = op.name;
-            }
-        }
-    }
-    tally.calls += calls;
-    std::lock_guard guard(tally.mutex);
-    for (const auto &[text, count] : reports) tally.reports_due[text] += count;
-}
-
 TEST(Stress, EveryExportFromManyThreadsAtOnce)
 {
     // The host kit's window checks the channel's order; on Windows it
     // lives on a thread of its own that pumps its messages.
     ErrorWindow window(ErrorWindow::Pump::own_thread);
     window.set_keep_log(false);
-    ModuleTable table;
-    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv_module()));
-    PElectro(nullptr, window.handle(), language, table.variable());
+    ModuleTable table = session().module_table();
+    session().register_host(language, window.handle(), table);
 
     const std::vector<Operation> locked = operations(window.handle());
     const std::vector<Operation> unlocked = unlocked_operations();
     // Each operation alone first: the outcomes that every thread must see.
-    const auto outcomes = [](const std::vector<Operation> &ops) {
-        std::vector<std::string> all;
-        for (const Operation &op : ops) all.push_back(op.run());
-        return all;
-    };
-    const std::vector<std::string> locked_expected = outcomes(locked);
-    const std::vector<std::string> unlocked_expected = outcomes(unlocked);
+    const std::vector<std::string> locked_expected = hostkit::outcomes(locked);
+    const std::vector<std::string> unlocked_expected = hostkit::outcomes(unlocked);
     // And they are the same again: nothing depends on an earlier call.
-    ASSERT_EQ(outcomes(locked), locked_expected);
-    ASSERT_EQ(outcomes(unlocked), unlocked_expected);
+    ASSERT_EQ(hostkit::outcomes(locked), locked_expected);
+    ASSERT_EQ(hostkit::outcomes(unlocked), unlocked_expected);
     ASSERT_TRUE(window.faults().empty());
     window.clear();
 
-    Tally tally;
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<double>(stress_seconds()));
-    auto finished = std::async(std::launch::async, [&] {
-        std::vector<std::thread> threads;
-        for (size_t t = 0; t < 8; ++t)
-            threads.emplace_back(
-                [&, t] { hammer(locked, locked_expected, t * 5, until, tally); });
-        for (size_t t = 0; t < unlocked.size(); ++t)
-            threads.emplace_back(
-                [&, t] { hammer({unlocked[t]}, {unlocked_expected[t]}, 0, until, tally); });
-        for (std::thread &thread : threads) thread.join();
-    });
-    // A deadlock would keep the threads from ever finishing: the test
-    // cannot go on then, and ends the program.
-    if (finished.wait_for(std::chrono::duration<double>(stress_seconds() + 120)) !=
-        std::future_status::ready) {
-        ADD_FAILURE() << "the threads did not finish: a deadlock";
+    std::vector<hostkit::Lane> lanes;
+    for (size_t t = 0; t < 8; ++t) lanes.push_back({locked, locked_expected, t * 5});
+    for (size_t t = 0; t < unlocked.size(); ++t)
+        lanes.push_back({{unlocked[t]}, {unlocked_expected[t]}, 0});
+    const size_t threads = lanes.size();
+    const hostkit::ConcurrentRun run = hostkit::run_concurrently(
+        std::move(lanes), std::chrono::duration<double>(stress_seconds()), std::chrono::seconds(120));
+    // A deadlock keeps threads in the module for ever: the test cannot go
+    // on then, and ends the program.
+    if (run.unfinished != 0) {
+        ADD_FAILURE() << run.unfinished << " threads did not finish: a deadlock";
         std::fflush(nullptr);
         std::_Exit(1);
     }
-    finished.get();
 
-    EXPECT_EQ(tally.mismatches.load(), 0) << "first: " << tally.first_mismatch;
-    EXPECT_GT(tally.calls.load(), 0);
+    EXPECT_EQ(run.mismatches, 0) << "first: " << run.first_mismatch;
+    EXPECT_GT(run.calls, 0);
     EXPECT_EQ(window.faults(), std::vector<std::string>{});
-    EXPECT_EQ(window.text_counts(), tally.reports_due);
+    EXPECT_EQ(window.text_counts(), run.reports_due);
     EXPECT_TRUE(lock_is_free());
-    std::printf("%ld calls on %zu threads\n", tally.calls.load(), 8 + unlocked.size());
+    std::printf("%ld calls on %zu threads\n", run.calls, threads);
 }
 
 } // namespace

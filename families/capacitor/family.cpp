@@ -4,6 +4,7 @@
 #include <array>
 
 #include "dovrel/dovrel.h"
+#include "dovrel/version.h"
 #include "family.h"
 #include "rules.h"
 #include "texts.h"
@@ -43,7 +44,7 @@ constexpr std::array<kit::ElementKind, 3> element_kinds{{
 constexpr kit::IdentityTexts identity{
     .description = "Composant Capacite",
     .author_initials = "DVL",
-    .version = "V16.0",
+    .version = "V" DOVREL_VERSION_TEXT,
     .web_address = "www.dovrel.test/c", // 17 characters
     .module_name = "Dovrel",
 };

@@ -15,7 +15,7 @@ std::vector<std::string> ModuleExports::resolve(const Library &library)
 {
     std::vector<std::string> missing;
 #define HOSTKIT_FIND_EXPORT(name) find(library, #name, name, missing);
-    HOSTKIT_MODULE_EXPORTS(HOSTKIT_FIND_EXPORT)
+    DOVREL_EXPORTS(HOSTKIT_FIND_EXPORT)
 #undef HOSTKIT_FIND_EXPORT
     return missing;
 }
@@ -23,7 +23,7 @@ std::vector<std::string> ModuleExports::resolve(const Library &library)
 const std::vector<std::string> &module_export_names()
 {
 #define HOSTKIT_EXPORT_NAME(name) #name,
-    static const std::vector<std::string> names = {HOSTKIT_MODULE_EXPORTS(HOSTKIT_EXPORT_NAME)};
+    static const std::vector<std::string> names = {DOVREL_EXPORTS(HOSTKIT_EXPORT_NAME)};
 #undef HOSTKIT_EXPORT_NAME
     return names;
 }

@@ -8,7 +8,7 @@
  *
  *     dovrel_api api;
  *     if (dovrel_load("path/to/Dovrel.dll", &api) != DOVREL_LOAD_OK) {
- *         fprintf(stderr, "cannot load: %s\n", api.missing);
+ *         fprintf(stderr, "cannot load: %s\n", api.reason);
  *         return 1;
  *     }
  *     api.PElectro(app_window, host_window, 9, dovrel_module_table(&api));
@@ -18,6 +18,9 @@
  * dovrel_load also loads the value-conversion library (by default the file
  * beside the module) and builds the one-entry module table that names it,
  * ready for PElectro.
+ *
+ * Threads: dovrel_load and dovrel_unload write the struct; in between, any
+ * number of threads may read it and call dovrel_module_table at once.
  */
 #ifndef DOVREL_LOADER_H
 #define DOVREL_LOADER_H
@@ -43,7 +46,8 @@
    platform. */
 #define DOVREL_UNITCONV_ENTRY_NAME "unitconv.dll"
 
-/* Results of dovrel_load; api.missing then names the file or the export. */
+/* Results of dovrel_load; api.missing then names the file or the export,
+   api.reason says why. */
 enum {
     DOVREL_LOAD_OK = 0,
     DOVREL_LOAD_NO_MODULE = 1,     /* the module's file did not load */
@@ -52,28 +56,13 @@ enum {
 };
 
 #define DOVREL_LOADER_NAME_UNITS 260
+#define DOVREL_LOADER_REASON_UNITS 640
 
 typedef struct dovrel_api {
-    /* The module's 19 exports. */
-    dovrel_PElectro_fn PElectro;
-    dovrel_Identity_fn Identity;
-    dovrel_GetCompo_fn GetCompo;
-    dovrel_GetValCompo_fn GetValCompo;
-    dovrel_GetTypOp_fn GetTypOp;
-    dovrel_RInCompo_fn RInCompo;
-    dovrel_CtlValCompo_fn CtlValCompo;
-    dovrel_ImagCompo_fn ImagCompo;
-    dovrel_DonneCompo_fn DonneCompo;
-    dovrel_SupImage_fn SupImage;
-    dovrel_PointCompo_fn PointCompo;
-    dovrel_MakeCompo_fn MakeCompo;
-    dovrel_ChangeCompo_fn ChangeCompo;
-    dovrel_NumChgCompo_fn NumChgCompo;
-    dovrel_PrintCompo_fn PrintCompo;
-    dovrel_TypeCompoVisual_fn TypeCompoVisual;
-    dovrel_InitParCompo_fn InitParCompo;
-    dovrel_CalCompo_fn CalCompo;
-    dovrel_CalOpera_fn CalOpera;
+    /* The module's 19 exports, PElectro to CalOpera. */
+#define DOVREL_LOADER_MEMBER(name) dovrel_##name##_fn name;
+    DOVREL_EXPORTS(DOVREL_LOADER_MEMBER)
+#undef DOVREL_LOADER_MEMBER
     /* The conversion library's two exports. */
     dovrel_str_vix_to_float_fn StrVixToFloat;
     dovrel_str_to_str_vix_fn StrToStrVix;
@@ -85,12 +74,17 @@ typedef struct dovrel_api {
     void *module;   /* HMODULE, or the dlopen handle */
     void *unitconv; /* the same for the conversion library */
 
-    /* After a failed load: the file or export that is missing. */
+    /* After a failed load: the file or export that is missing, and why, in
+       the form of the host kit's: for a file, its path, ": " and the
+       system's reason (dlerror's text; on Windows FormatMessage's text for
+       GetLastError's code and "(error N)"); for an export,
+       "missing export " and its name. UTF-8, zero-terminated. */
     char missing[DOVREL_LOADER_NAME_UNITS];
+    char reason[DOVREL_LOADER_REASON_UNITS];
 
     /* The module table, a host dynamic array of one entry: the reference
        count and the count lie in the 12 bytes before the entry. Pass
-       dovrel_module_table(&api) to PElectro. */
+       dovrel_module_table(&api) to PElectro; dovrel_load sets `table`. */
     dovrel_module_entry *table;
     struct {
         int32_t reserved;
@@ -112,27 +106,98 @@ DOVREL_STATIC_ASSERT(offsetof(dovrel_api, table_block.entry) -
 DOVREL_STATIC_ASSERT(sizeof(void *) == sizeof(dovrel_PElectro_fn), loader_pointer_size);
 
 /* The array variable of the module table, for PElectro's fourth argument.
-   It points into *api, so it is taken afresh after the struct moves. */
+   dovrel_load sets it, so on the struct that it filled this only reads and
+   threads may call it at once. It points into *api: on a copy of the
+   struct, the first call (made before the copy is shared between threads)
+   points the copy's variable at the copy's own entry. */
 static inline dovrel_module_entry **dovrel_module_table(dovrel_api *api)
 {
-    api->table = &api->table_block.entry;
+    if (api->table != &api->table_block.entry) api->table = &api->table_block.entry;
     return &api->table;
 }
 
 /* ---- the platform's library calls ------------------------------------- */
 
-static inline void *dovrel_loader_open(const char *path)
+/* Appends `text` to the zero-terminated `buffer` of `size` bytes, cutting
+   it where the buffer ends. */
+static inline void dovrel_loader_append(char *buffer, size_t size, const char *text)
+{
+    size_t used = strlen(buffer), length = strlen(text);
+    if (used + length >= size) length = size - 1 - used;
+    memcpy(buffer + used, text, length);
+    buffer[used + length] = '\0';
+}
+
+#ifdef _WIN32
+/* "path: text (error N)" for the system's error code `code`: the system's
+   text without its closing full stop and line end, or "path: error N"
+   when the system has none. */
+static inline void dovrel_loader_system_reason(const char *path, DWORD code, char *reason,
+                                               size_t size)
+{
+    wchar_t text[DOVREL_LOADER_REASON_UNITS / 2];
+    char utf8[DOVREL_LOADER_REASON_UNITS];
+    char number[16], *digit = number + sizeof number - 1;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+                                  code, 0, text, sizeof text / sizeof text[0], NULL);
+    int units = 0;
+    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' ||
+                          text[length - 1] == L' ' || text[length - 1] == L'.'))
+        --length;
+    if (length > 0)
+        units = WideCharToMultiByte(CP_UTF8, 0, text, (int)length, utf8, (int)sizeof utf8 - 1,
+                                    NULL, NULL);
+    utf8[units] = '\0';
+    /* The code's decimal digits, written from the last one back. */
+    *digit = '\0';
+    do {
+        *--digit = (char)('0' + code % 10);
+        code /= 10;
+    } while (code != 0);
+    reason[0] = '\0';
+    dovrel_loader_append(reason, size, path);
+    dovrel_loader_append(reason, size, ": ");
+    if (utf8[0] != '\0') {
+        dovrel_loader_append(reason, size, utf8);
+        dovrel_loader_append(reason, size, " (");
+    }
+    dovrel_loader_append(reason, size, "error ");
+    dovrel_loader_append(reason, size, digit);
+    if (utf8[0] != '\0') dovrel_loader_append(reason, size, ")");
+}
+#endif
+
+/* Loads the library at `path`; when it cannot, writes the system's reason
+   into `reason` (`size` bytes) and returns null. */
+static inline void *dovrel_loader_open(const char *path, char *reason, size_t size)
 {
 #ifdef _WIN32
     wchar_t wide[DOVREL_LOADER_NAME_UNITS];
+    HMODULE library;
     int i;
-    if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, DOVREL_LOADER_NAME_UNITS) == 0) return NULL;
+    if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, DOVREL_LOADER_NAME_UNITS) == 0) {
+        dovrel_loader_system_reason(path, GetLastError(), reason, size);
+        return NULL;
+    }
     /* LoadLibraryW wants backslashes in a path. */
     for (i = 0; wide[i] != 0; ++i)
         if (wide[i] == L'/') wide[i] = L'\\';
-    return (void *)LoadLibraryW(wide);
+    library = LoadLibraryW(wide);
+    if (library == NULL) dovrel_loader_system_reason(path, GetLastError(), reason, size);
+    return (void *)library;
 #else
-    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    void *library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (library == NULL) {
+        /* dlerror's text already starts with the path. */
+        const char *text = dlerror();
+        reason[0] = '\0';
+        if (text == NULL) {
+            dovrel_loader_append(reason, size, path);
+            text = ": cannot load";
+        }
+        dovrel_loader_append(reason, size, text);
+    }
+    return library;
 #endif
 }
 
@@ -161,12 +226,13 @@ static inline int dovrel_loader_find(void *library, const char *name, void *slot
     return 1;
 }
 
-static inline void dovrel_loader_note(dovrel_api *api, const char *what)
+/* After a failed load: names what is missing and says why. */
+static inline void dovrel_loader_note(dovrel_api *api, const char *what, const char *reason)
 {
-    size_t length = strlen(what);
-    if (length >= sizeof api->missing) length = sizeof api->missing - 1;
-    memcpy(api->missing, what, length);
-    api->missing[length] = '\0';
+    api->missing[0] = '\0';
+    dovrel_loader_append(api->missing, sizeof api->missing, what);
+    api->reason[0] = '\0';
+    dovrel_loader_append(api->reason, sizeof api->reason, reason);
 }
 
 /* ---- loading ----------------------------------------------------------- */
@@ -186,15 +252,17 @@ typedef struct dovrel_loader_slot {
 } dovrel_loader_slot;
 
 /* Finds every export of the list in `library`; on the first one missing
-   unloads everything, names it and returns 0. */
+   unloads everything, names it ("missing export X") and returns 0. */
 static inline int dovrel_loader_resolve(dovrel_api *api, void *library,
                                         const dovrel_loader_slot *slots, size_t count)
 {
     size_t i;
     for (i = 0; i < count; ++i) {
         if (!dovrel_loader_find(library, slots[i].name, (char *)api + slots[i].offset)) {
+            char reason[DOVREL_LOADER_REASON_UNITS] = "missing export ";
+            dovrel_loader_append(reason, sizeof reason, slots[i].name);
             dovrel_unload(api);
-            dovrel_loader_note(api, slots[i].name);
+            dovrel_loader_note(api, slots[i].name, reason);
             return 0;
         }
     }
@@ -204,30 +272,18 @@ static inline int dovrel_loader_resolve(dovrel_api *api, void *library,
 /* Loads the module from `module_path` (null: DOVREL_MODULE_FILE) and the
    conversion library from `unitconv_path` (null: DOVREL_UNITCONV_FILE in
    the module's folder, or found as the module was when the path has no
-   folder). Paths are UTF-8. On failure nothing stays loaded and
-   api->missing names what was missing. */
+   folder). Paths are UTF-8. On failure nothing stays loaded, api->missing
+   names what was missing and api->reason says why. */
 static inline int dovrel_load_with(const char *module_path, const char *unitconv_path,
                                    dovrel_api *api)
 {
-#define DOVREL_LOADER_SLOT(name) {#name, offsetof(dovrel_api, name)}
-    static const dovrel_loader_slot module_exports[] = {
-        DOVREL_LOADER_SLOT(PElectro),    DOVREL_LOADER_SLOT(Identity),
-        DOVREL_LOADER_SLOT(GetCompo),    DOVREL_LOADER_SLOT(GetValCompo),
-        DOVREL_LOADER_SLOT(GetTypOp),    DOVREL_LOADER_SLOT(RInCompo),
-        DOVREL_LOADER_SLOT(CtlValCompo), DOVREL_LOADER_SLOT(ImagCompo),
-        DOVREL_LOADER_SLOT(DonneCompo),  DOVREL_LOADER_SLOT(SupImage),
-        DOVREL_LOADER_SLOT(PointCompo),  DOVREL_LOADER_SLOT(MakeCompo),
-        DOVREL_LOADER_SLOT(ChangeCompo), DOVREL_LOADER_SLOT(NumChgCompo),
-        DOVREL_LOADER_SLOT(PrintCompo),  DOVREL_LOADER_SLOT(TypeCompoVisual),
-        DOVREL_LOADER_SLOT(InitParCompo), DOVREL_LOADER_SLOT(CalCompo),
-        DOVREL_LOADER_SLOT(CalOpera),
-    };
+#define DOVREL_LOADER_SLOT(name) {#name, offsetof(dovrel_api, name)},
+    static const dovrel_loader_slot module_exports[] = {DOVREL_EXPORTS(DOVREL_LOADER_SLOT)};
     static const dovrel_loader_slot unitconv_exports[] = {
-        DOVREL_LOADER_SLOT(StrVixToFloat),
-        DOVREL_LOADER_SLOT(StrToStrVix),
-    };
+        DOVREL_LOADER_SLOT(StrVixToFloat) DOVREL_LOADER_SLOT(StrToStrVix)};
 #undef DOVREL_LOADER_SLOT
     char unitconv_file[DOVREL_LOADER_NAME_UNITS];
+    char reason[DOVREL_LOADER_REASON_UNITS];
     size_t i;
 
     memset(api, 0, sizeof *api);
@@ -238,7 +294,8 @@ static inline int dovrel_load_with(const char *module_path, const char *unitconv
         for (i = 0; i < length; ++i)
             if (module_path[i] == '/' || module_path[i] == '\\') folder = i + 1;
         if (folder + sizeof DOVREL_UNITCONV_FILE > sizeof unitconv_file) {
-            dovrel_loader_note(api, DOVREL_UNITCONV_FILE);
+            dovrel_loader_note(api, DOVREL_UNITCONV_FILE,
+                               DOVREL_UNITCONV_FILE ": the module's folder is too long a path");
             return DOVREL_LOAD_NO_UNITCONV;
         }
         memcpy(unitconv_file, module_path, folder);
@@ -246,15 +303,15 @@ static inline int dovrel_load_with(const char *module_path, const char *unitconv
         unitconv_path = unitconv_file;
     }
 
-    api->module = dovrel_loader_open(module_path);
+    api->module = dovrel_loader_open(module_path, reason, sizeof reason);
     if (api->module == NULL) {
-        dovrel_loader_note(api, module_path);
+        dovrel_loader_note(api, module_path, reason);
         return DOVREL_LOAD_NO_MODULE;
     }
-    api->unitconv = dovrel_loader_open(unitconv_path);
+    api->unitconv = dovrel_loader_open(unitconv_path, reason, sizeof reason);
     if (api->unitconv == NULL) {
         dovrel_unload(api);
-        dovrel_loader_note(api, unitconv_path);
+        dovrel_loader_note(api, unitconv_path, reason);
         return DOVREL_LOAD_NO_UNITCONV;
     }
     if (!dovrel_loader_resolve(api, api->module, module_exports,
@@ -273,7 +330,7 @@ static inline int dovrel_load_with(const char *module_path, const char *unitconv
     for (i = 0; i < sizeof DOVREL_UNITCONV_ENTRY_NAME - 1; ++i)
         api->table_block.entry.EntryName[i] = (uint16_t)DOVREL_UNITCONV_ENTRY_NAME[i];
     api->table_block.entry.EntryHandle = (uint64_t)(uintptr_t)api->unitconv;
-    dovrel_module_table(api);
+    api->table = &api->table_block.entry;
     return DOVREL_LOAD_OK;
 }
 

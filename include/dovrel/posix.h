@@ -10,7 +10,8 @@
 
 #include <stdint.h>
 
-#include "dovrel/dovrel.h"
+#include "dovrel/abi.h"
+#include "dovrel/errors.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -8,8 +8,10 @@
 #ifndef DOVREL_UNITCONV_H
 #define DOVREL_UNITCONV_H
 
+#include <stdint.h>
+
 /* The calling convention, the export attribute and dovrel_char. */
-#include "dovrel/dovrel.h"
+#include "dovrel/abi.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -12,9 +12,23 @@ endfunction()
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-if(NOT EXISTS ${prefix}/share/doc/dovrel/host-guide.md)
-  message(FATAL_ERROR "the host guide is not installed")
+foreach(file README.md LICENSE CHANGELOG.md share/doc/dovrel/host-guide.md include/dovrel/try.h
+             share/doc/dovrel/example/host.c share/doc/dovrel/example/browse.c)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "${file} is not installed")
+  endif()
+endforeach()
+
+# The installed programs find the module beside them.
+if(NATIVE)
+  set(run_program)
+  set(suffix)
+else()
+  set(run_program wine)
+  set(suffix .exe)
 endif()
+run(${run_program} ${prefix}/bin/dovrel-host${suffix} identity)
+run(${run_program} ${prefix}/bin/dovrel-validate${suffix} --list)
 
 set(configure -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix} -DDovrel_DIR=${prefix}/lib/cmake/Dovrel)

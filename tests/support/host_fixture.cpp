@@ -4,46 +4,38 @@
 
 namespace dovrel::test {
 
-const hostkit::Library &unitconv_library()
+hostkit::Session &session()
 {
-    static const hostkit::Library library(hostkit::program_folder() +
-                                          hostkit::library_file("unitconv"));
-    return library;
+    // The module and the conversion library beside the test program; the
+    // tests register with windows of their own.
+    static hostkit::Session opened(hostkit::SessionOptions::unregistered());
+    return opened;
 }
+
+const hostkit::Library &unitconv_library() { return session().conversion_library(); }
 
 dovrel_module unitconv_module() { return unitconv_library().handle(); }
 
-const hostkit::ConversionExports &unitconv_exports()
-{
-    static const hostkit::ConversionExports found = [] {
-        hostkit::ConversionExports exports;
-        exports.resolve(unitconv_library());
-        return exports;
-    }();
-    return found;
-}
+const hostkit::ConversionExports &unitconv_exports() { return session().conversion(); }
 
 void register_host(const ErrorWindow &window, uint16_t language, bool with_unitconv)
 {
+    // Another library before the conversion library: the module must look
+    // past the first entry.
     ModuleTable table;
-    if (with_unitconv) table.add(u"kernel32.dll", 0x1000)
-            .add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv_module()));
-    PElectro(nullptr, window.handle(), language, table.variable());
+    if (with_unitconv) session().add_conversion_entry(table.add(u"kernel32.dll", 0x1000));
+    session().register_host(language, window.handle(), table);
+}
+
+std::u16string current_language_unit()
+{
+    const dovrel_component component =
+        make_component(DOVREL_VARIANT_VARIABLE, {u"10µ", u"0", u"E24", u"50"});
+    dovrel_control control{};
+    TypeCompoVisual(&component, &control, 0);
+    return std::u16string(reinterpret_cast<const char16_t *>(control.ControlUnit));
 }
 
 bool lock_is_free(std::chrono::milliseconds wait) { return hostkit::lock_is_free(&GetCompo, wait); }
-
-dovrel_component make_component(uint16_t variant, std::vector<std::u16string_view> slots, uint8_t fill)
-{
-    dovrel_component record;
-    std::memset(&record, fill, sizeof record);
-    record.CompoVariant = variant;
-    for (size_t k = 0; k < slots.size() && k < DOVREL_PARAM_SLOTS; ++k) {
-        std::memset(record.ParamTexts[k], 0, sizeof record.ParamTexts[k]);
-        for (size_t i = 0; i < slots[k].size() && i < DOVREL_PARAM_SLOT_UNITS; ++i)
-            record.ParamTexts[k][i] = slots[k][i];
-    }
-    return record;
-}
 
 } // namespace dovrel::test

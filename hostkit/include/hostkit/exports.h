@@ -11,15 +11,11 @@
 
 namespace hostkit {
 
-// Every export of a component module, in the order of the interface.
-#define HOSTKIT_MODULE_EXPORTS(X)                                                             \
-    X(PElectro) X(Identity) X(GetCompo) X(GetValCompo) X(GetTypOp) X(RInCompo) X(CtlValCompo) \
-    X(ImagCompo) X(DonneCompo) X(SupImage) X(PointCompo) X(MakeCompo) X(ChangeCompo)          \
-    X(NumChgCompo) X(PrintCompo) X(TypeCompoVisual) X(InitParCompo) X(CalCompo) X(CalOpera)
-
+// Every export of a component module, in the order of dovrel/exports.h's
+// one list.
 struct ModuleExports {
-#define HOSTKIT_EXPORT_MEMBER(name) decltype(&::name) name = nullptr;
-    HOSTKIT_MODULE_EXPORTS(HOSTKIT_EXPORT_MEMBER)
+#define HOSTKIT_EXPORT_MEMBER(name) dovrel_##name##_fn name = nullptr;
+    DOVREL_EXPORTS(HOSTKIT_EXPORT_MEMBER)
 #undef HOSTKIT_EXPORT_MEMBER
 
     // Finds every export in `library` by its undecorated name. Returns the

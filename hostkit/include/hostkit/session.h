@@ -60,6 +60,16 @@ struct SessionOptions {
     // Registers once opened, with the session's window (or none) and this
     // language; nothing means the caller registers when it is ready.
     std::optional<uint16_t> language = uint16_t{9};
+
+    // No window of the session's own and no registration on opening: for
+    // programs that register with windows of their own, or with none.
+    static SessionOptions unregistered()
+    {
+        SessionOptions options;
+        options.make_window = false;
+        options.language.reset();
+        return options;
+    }
 };
 
 class Session {
@@ -97,6 +107,7 @@ public:
     // Registers (again): with the session's window (or none when it has
     // none) and `language`; with another window (null for none); or with
     // a table of the caller's, which the module reads only during the call.
+    // From one thread at a time: the session notes the last registration.
     void register_host(uint16_t language = 9);
     void register_host(uint16_t language, dovrel_window window);
     void register_host(uint16_t language, dovrel_window window, ModuleTable &table);
