@@ -260,7 +260,7 @@ int main(int argc, char **argv)
 {
     if (argc > 2) language = (uint16_t)atoi(argv[2]);
     if (dovrel_load(argc > 1 ? argv[1] : NULL, &api) != DOVREL_LOAD_OK) {
-        fprintf(stderr, "cannot load the module: %s missing\n", api.missing);
+        fprintf(stderr, "cannot load the module: %s\n", api.reason);
         return 2;
     }
     if (!dovrel_try_install(api.module)) {

@@ -409,7 +409,7 @@ int main(int argc, char **argv)
     if (argc > 2) language = (uint16_t)atoi(argv[2]);
     loaded = dovrel_load(argc > 1 ? argv[1] : NULL, &api);
     if (loaded != DOVREL_LOAD_OK) {
-        fprintf(stderr, "cannot load the module: %s missing\n", api.missing);
+        fprintf(stderr, "cannot load the module: %s\n", api.reason);
         return 2;
     }
     register_host();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "console.h"
 #include "host.h"
 #include "output_folder.h"
 #include "picture_png.h"
@@ -16,7 +17,9 @@ PictureOptions options;
 
 void define(CLI::App &command)
 {
-    add_picture_options(command, options, "the folder for imag1.png ... imag4.png");
+    add_picture_options(command, options,
+                        "the folder for palette-family.png, palette-standard.png, "
+                        "palette-polarized.png and palette-variable.png");
 }
 
 int bitmaps(Host &host)
@@ -25,13 +28,14 @@ int bitmaps(Host &host)
     const auto image = host.module.ImagCompo;
     const auto release = host.module.SupImage;
     for (int index = 0; index < picture_count; ++index) {
-        const std::string path = file_in(folder, "imag" + std::to_string(index + 1) + ".png");
+        const std::string path =
+            file_in(folder, std::string(palette_picture_names[index]) + ".png");
         dovrel_bitmap bitmap = nullptr;
         image(index, &bitmap, 0);
         // Released on every way out, a failed write included.
         const std::unique_ptr<dovrel_bitmap, decltype(release)> held(&bitmap, release);
         write_picture_png(bitmap, path, options.background());
-        std::printf("%s\n", path.c_str());
+        if (!host.quiet) print("%s\n", path.c_str());
     }
     return 0;
 }

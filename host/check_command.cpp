@@ -8,7 +8,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "console.h"
 #include "host.h"
+#include "json.h"
 #include "module_codes.h"
 #include "numbers.h"
 #include "value_list.h"
@@ -21,6 +23,7 @@ struct {
     std::string variant;
     std::string list;
     std::string capacity;
+    bool strict = false, json = false;
 } options;
 
 constexpr int64_t largest_capacity = 1'000'000;
@@ -49,6 +52,33 @@ void define(CLI::App &command)
         .add_option("--capacity", options.capacity,
                     "the buffer's capacity in characters (default: the list's length + 64)")
         ->type_name("N");
+    command.add_flag("--strict", options.strict,
+                     "exit with status 1 when the module replaced any item by its default");
+    command.add_flag("--json", options.json, "the result as one JSON object");
+}
+
+std::string json_of(int variant, const std::string &variant_name, int64_t capacity,
+                    const std::vector<ItemReport> &items, const std::u16string &returned,
+                    bool replaced)
+{
+    std::vector<std::string> listed;
+    for (const ItemReport &item : items)
+        listed.push_back(JsonObject()
+                             .text("parameter", item.parameter)
+                             .text("typed", utf8(item.typed))
+                             .text("returned", utf8(item.returned))
+                             .text("note", item.note.empty() ? "kept" : item.note)
+                             .flag("replaced", item.replaced)
+                             .str());
+    return JsonObject()
+        .number("variant", variant)
+        .text("variant_name", variant_name)
+        .number("capacity", static_cast<double>(capacity))
+        .text("typed", options.list)
+        .text("returned", utf8(returned))
+        .raw("items", json_array(listed))
+        .flag("replaced", replaced)
+        .str();
 }
 
 int check(Host &host)
@@ -68,29 +98,48 @@ int check(Host &host)
     const std::u16string returned(buffer.c_str());
 
     const Catalogue names = catalogue_of(host);
-    std::printf("variant %d (%s), capacity %lld\n", variant,
-                variant < static_cast<int>(names.variants.size())
-                    ? utf8(names.variants[variant]).c_str()
-                    : "",
-                static_cast<long long>(capacity));
+    const std::string variant_name = variant < static_cast<int>(names.variants.size())
+                                         ? utf8(names.variants[variant])
+                                         : "";
     const std::u16string read = list.substr(0, static_cast<size_t>(capacity));
     const std::vector<std::u16string> typed = list_items(read);
-    if (typed.size() < items_used(variant)) {
-        std::printf("  %zu item%s: variant %d uses %zu, so the module leaves the list as it was\n",
-                    typed.size(), typed.size() == 1 ? "" : "s", variant, items_used(variant));
+    const bool too_few = typed.size() < items_used(variant);
+    const std::vector<ItemReport> items =
+        too_few ? std::vector<ItemReport>{}
+                : report_items(host, variant, typed, list_items(returned));
+    const auto replaced = static_cast<size_t>(std::count_if(
+        items.begin(), items.end(), [](const ItemReport &item) { return item.replaced; }));
+    const int status = options.strict && replaced > 0 ? 1 : 0;
+    if (options.json) {
+        print("%s\n", json_of(variant, variant_name, capacity, items, returned, replaced > 0).c_str());
+        return status;
+    }
+    if (host.quiet) {
+        if (status != 0) print_item_report(stdout, items, "  ");
+        return status;
+    }
+
+    print("variant %d (%s), capacity %lld\n", variant, variant_name.c_str(),
+          static_cast<long long>(capacity));
+    if (too_few) {
+        print("  %zu item%s: variant %d uses %zu, so the module leaves the list as it was\n",
+              typed.size(), typed.size() == 1 ? "" : "s", variant, items_used(variant));
     } else {
-        print_item_report(report_items(host, variant, typed, list_items(returned)), "  ");
+        print_item_report(stdout, items, "  ");
     }
     if (read.size() < list.size())
-        std::printf("  the module reads only the first %lld characters\n",
-                    static_cast<long long>(capacity));
+        print("  the module reads only the first %lld characters\n",
+              static_cast<long long>(capacity));
     const size_t after_last = read.rfind(u';') == read.npos ? 0 : read.rfind(u';') + 1;
     if (after_last < read.size())
-        std::printf("  \"%s\" after the last \";\" is not an item\n",
-                    utf8(read.substr(after_last)).c_str());
-    std::printf("  typed:    %s\n", options.list.c_str());
-    std::printf("  returned: %s\n", utf8(returned).c_str());
-    return 0;
+        print("  \"%s\" after the last \";\" is not an item\n",
+              utf8(read.substr(after_last)).c_str());
+    print("  typed:    %s\n", options.list.c_str());
+    print("  returned: %s\n", utf8(returned).c_str());
+    if (status != 0)
+        print_to(stderr, "dovrel-host: check: --strict: %zu item%s replaced by its default\n",
+                 replaced, replaced == 1 ? "" : "s");
+    return status;
 }
 
 RegisterCommand command({"check", "check a value list as the module does after an edit", true,

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "host.h"
+#include "dovrel/loader.h"
 #include "hostkit/host_array.h"
 #include "identity.h"
 #include "module_codes.h"
@@ -27,7 +29,7 @@ void define(CLI::App &command)
     add_picture_options(command, options, "the folder for the pictures");
 }
 
-void heading(int number, const char *title) { std::printf("\n== %d. %s\n", number, title); }
+void heading(int number, const char *title) { print("\n== %d. %s\n", number, title); }
 
 std::string prefix_of(const dovrel_component &component)
 {
@@ -52,9 +54,9 @@ struct Bitmaps {
         held.emplace_back(name, bitmap);
         try {
             write_picture_png(bitmap, path, background);
-            std::printf("  %-22s -> %s\n", name.c_str(), path.c_str());
+            print("  %-22s -> %s\n", name.c_str(), path.c_str());
         } catch (const Failure &e) {
-            std::printf("  %-22s -> %s\n", name.c_str(), e.what());
+            print("  %-22s -> %s\n", name.c_str(), e.what());
             failed = true;
         }
     }
@@ -63,11 +65,11 @@ struct Bitmaps {
 void registration_and_identity(Host &host)
 {
     heading(1, "Registration and identity");
-    std::printf(
-        "  PElectro: host window registered, language %u, unitconv.dll in the module table\n",
-        host.language);
+    print(
+        "  PElectro: host window registered, language %u, %s in the module table\n",
+        host.language, DOVREL_UNITCONV_ENTRY_NAME);
     for (const auto &[label, text] : identity_texts(host))
-        std::printf("  Identity %-12s %s\n", label, text.c_str());
+        print("  Identity %-12s %s\n", label, text.c_str());
 }
 
 void catalogue(Host &host)
@@ -75,22 +77,20 @@ void catalogue(Host &host)
     heading(2, "The family in the palette (GetCompo)");
     char16_t text[200] = {};
     host.module.GetCompo(text, 199, host.language, 0);
-    std::printf("  catalogue text: %s\n", utf8(text).c_str());
+    print("  catalogue text: %s\n", utf8(text).c_str());
     const Catalogue names = catalogue_of(host);
-    std::printf("  family      %s\n", utf8(names.family).c_str());
+    print("  family      %s\n", utf8(names.family).c_str());
     for (size_t variant = 0; variant < names.variants.size(); ++variant)
-        std::printf("  variant %zu   %s\n", variant, utf8(names.variants[variant]).c_str());
+        print("  variant %zu   %s\n", variant, utf8(names.variants[variant]).c_str());
 }
 
 void palette(Host &host, Bitmaps &bitmaps)
 {
     heading(3, "Palette pictures (ImagCompo)");
-    const char *names[4] = {"palette-family", "palette-standard", "palette-polarized",
-                            "palette-variable"};
     for (int index = 0; index < 4; ++index) {
         dovrel_bitmap bitmap = nullptr;
         host.module.ImagCompo(index, &bitmap, 0);
-        bitmaps.keep(names[index], bitmap);
+        bitmaps.keep(palette_picture_names[index], bitmap);
     }
 }
 
@@ -102,7 +102,7 @@ void place(Host &host, hostkit::HostArray<dovrel_component> &components, Bitmaps
     cap.CompoVariant = polarized;
     cap.CompoNumber = 1;
     const uint8_t made = host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
-    std::printf("  MakeCompo -> %u: name %s%u, symbol %d x %d pixels, %d pins at (%d, %d) and "
+    print("  MakeCompo -> %u: name %s%u, symbol %d x %d pixels, %d pins at (%d, %d) and "
                 "(%d, %d)\n",
                 made, prefix_of(cap).c_str(), cap.CompoNumber, cap.SymbolWidth, cap.SymbolHeight,
                 cap.PinCount, cap.Pins[0].PinX, cap.Pins[0].PinY, cap.Pins[1].PinX,
@@ -117,10 +117,10 @@ std::u16string descriptors(Host &host)
     heading(5, "Parameters and their defaults (GetValCompo)");
     char16_t text[value_list_capacity + 1] = {};
     host.module.GetValCompo(text, value_list_capacity, polarized, host.language);
-    std::printf("  descriptor list: %s\n", utf8(text).c_str());
+    print("  descriptor list: %s\n", utf8(text).c_str());
     print_descriptor_table(descriptors_of(host, polarized), "  ");
     const std::u16string defaults = join_items(descriptor_defaults(host, polarized));
-    std::printf("  value list from the defaults: %s\n", utf8(defaults).c_str());
+    print("  value list from the defaults: %s\n", utf8(defaults).c_str());
     return defaults;
 }
 
@@ -137,9 +137,9 @@ std::u16string edit_values(Host &host)
     std::u16string checked;
     for (const Edit &edit : edits) {
         checked = check_value_list(host, polarized, edit.typed);
-        std::printf("  typed %s -> %s (%s)\n", padded(utf8(edit.typed), 14).c_str(),
+        print("  typed %s -> %s (%s)\n", padded(utf8(edit.typed), 14).c_str(),
                     padded(utf8(checked), 14).c_str(), edit.why);
-        print_item_report(report_items(host, polarized, list_items(edit.typed), list_items(checked)),
+        print_item_report(stdout, report_items(host, polarized, list_items(edit.typed), list_items(checked)),
                           "    ");
     }
     return checked;
@@ -155,7 +155,7 @@ bool build_element(Host &host, hostkit::HostArray<dovrel_component> &components,
         host.module.InitParCompo(0, 0, &element_index, components.variable(), elements.variable(),
                                  0, &counter, 0, host.language, nullptr, 0);
     const dovrel_element &e = elements[0];
-    std::printf("  InitParCompo -> %u: element %u of kind %u, tag %08X, capacitance %g F, "
+    print("  InitParCompo -> %u: element %u of kind %u, tag %08X, capacitance %g F, "
                 "maximum voltage %g V\n",
                 built, e.ElemNumber, e.ElemKind, e.ElemTag, e.ElemValues[0], e.ElemValues[1]);
     return built == 1;
@@ -168,7 +168,7 @@ void simulate(Host &host, hostkit::HostArray<dovrel_component> &components,
     const double capacitance = elements[0].ElemValues[0];
     const double max_voltage = elements[0].ElemValues[1];
     const double rc = circuit.resistance * capacitance;
-    std::printf("\n== 8. A transient (CalCompo at every step): %s through %s, RC = %s\n",
+    print("\n== 8. A transient (CalCompo at every step): %s through %s, RC = %s\n",
                 si_text(circuit.source, "V").c_str(), si_text(circuit.resistance, "Ω").c_str(),
                 si_text(rc, "s").c_str());
     // A short run: its samples are kept, to show a few of them.
@@ -177,20 +177,20 @@ void simulate(Host &host, hostkit::HostArray<dovrel_component> &components,
         run_transient(host, components.variable(), elements.variable(), circuit, capacitance,
                       rc / 1000, 5000, [&](const Sample &s) { samples.push_back(s); });
     const size_t rows = 8;
-    std::printf("  %12s %12s %12s\n", "t (s)", "V (V)", "I (A)");
+    print("  %12s %12s %12s\n", "t (s)", "V (V)", "I (A)");
     for (size_t i = 0; i < samples.size(); ++i) {
         if ((i + 1) % (samples.size() / rows + 1) != 0 && i + 1 != samples.size()) continue;
         const Sample &s = samples[i];
-        std::printf("  %12.6g %12.6g %12.6g\n", s.time, s.voltage, s.current);
+        print("  %12.6g %12.6g %12.6g\n", s.time, s.voltage, s.current);
     }
     if (transient.destruction.empty()) {
-        std::printf("  no destruction\n");
+        print("  no destruction\n");
         return;
     }
     const double expected = -rc * std::log(1 - max_voltage / circuit.source);
-    std::printf("  at t = %g s (the RC curve reaches %g V at %g s) the module reports:\n",
+    print("  at t = %g s (the RC curve reaches %g V at %g s) the module reports:\n",
                 transient.last.time, max_voltage, expected);
-    std::printf("  %s\n", utf8(transient.destruction).c_str());
+    print("  %s\n", utf8(transient.destruction).c_str());
 }
 
 void operating_values(Host &host, hostkit::HostArray<dovrel_element> &elements)
@@ -198,7 +198,7 @@ void operating_values(Host &host, hostkit::HostArray<dovrel_element> &elements)
     heading(9, "Operating values (CalOpera)");
     dovrel_op_values values{};
     host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0, &values);
-    std::printf("  capacitance %g F\n", values.OpValues[1]);
+    print("  capacitance %g F\n", values.OpValues[1]);
 }
 
 void release(Host &host, Bitmaps &bitmaps)
@@ -206,7 +206,7 @@ void release(Host &host, Bitmaps &bitmaps)
     heading(10, "Releasing the pictures (SupImage)");
     for (auto &[name, bitmap] : bitmaps.held) {
         host.module.SupImage(&bitmap);
-        std::printf("  %-22s handle now %s\n", name.c_str(), bitmap == nullptr ? "null" : "kept");
+        print("  %-22s handle now %s\n", name.c_str(), bitmap == nullptr ? "null" : "kept");
     }
 }
 
@@ -228,7 +228,7 @@ void variable_control(Host &host)
         if (u == 0) break;
         unit += static_cast<char16_t>(u);
     }
-    std::printf("  %s%u with %s: TypeCompoVisual -> %u: range %g .. %g %s, position %d %%, "
+    print("  %s%u with %s: TypeCompoVisual -> %u: range %g .. %g %s, position %d %%, "
                 "colour %06X\n",
                 prefix_of(cap).c_str(), cap.CompoNumber, utf8(values).c_str(), code,
                 control.ControlMin, control.ControlMax, utf8(unit).c_str(), control.ControlPosition,

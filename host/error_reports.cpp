@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "console.h"
 #include "host.h"
 
 namespace host {
@@ -10,7 +11,7 @@ ErrorReports::ErrorReports()
         if (message != DOVREL_WM_ERROR_TEXT) return;
         ++count_;
         const std::vector<std::u16string> texts = window_.texts();
-        if (!texts.empty()) std::printf("  [error channel] %s\n", utf8(texts.back()).c_str());
+        if (!texts.empty()) print("  [error channel] %s\n", utf8(texts.back()).c_str());
     });
 }
 

@@ -52,6 +52,7 @@ struct Host {
     const hostkit::ConversionExports &conversion;
     ErrorReports &channel;
     uint16_t language;
+    bool quiet = false; // -q: only warnings, errors and a command's result
 };
 
 // One command: its options are defined on its own part of the command

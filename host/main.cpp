@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "console.h"
+#include "command_line_docs.h"
 #include "host.h"
 #include "hostkit/library.h"
-#include "hostkit/module_table.h"
+#include "hostkit/session.h"
 #include "module_codes.h"
 #include "platform.h"
 
@@ -70,48 +74,37 @@ struct Choice {
     std::string module_path;
     std::string unitconv_path;
     std::string language = std::to_string(english);
+    bool quiet = false;
+    bool completion = false, manual = false; // write these and end
 };
 
 int run_command(const Command &command, const Choice &choice)
 {
-    const hostkit::Library module_library(choice.module_path);
-    if (!module_library.loaded()) {
-        throw Failure("cannot load the module " + choice.module_path + ": " +
-                      module_library.error());
+    // The host kit's session loads both libraries and names the conversion
+    // library in the module table; the host registers with its own
+    // window, which prints each report as it comes.
+    hostkit::SessionOptions options;
+    options.module_path = choice.module_path;
+    options.conversion_path = choice.unitconv_path;
+    options.conversion_required = command.needs_conversion;
+    options.make_window = false;
+    options.language = std::nullopt;
+    std::optional<hostkit::Session> session;
+    try {
+        session.emplace(options);
+    } catch (const hostkit::SessionError &e) {
+        throw Failure(e.what());
     }
-    hostkit::ModuleExports module;
-    if (const auto missing = module.resolve(module_library); !missing.empty())
-        throw Failure("the module " + choice.module_path +
-                      " is not usable: " + hostkit::describe_missing(missing));
-
-    const hostkit::Library unitconv(choice.unitconv_path);
-    const std::string unitconv_error =
-        unitconv.loaded() ? "" : unitconv.error();
-    hostkit::ConversionExports conversion;
-    if (unitconv.loaded()) {
-        if (const auto missing = conversion.resolve(unitconv);
-            !missing.empty() && command.needs_conversion)
-            throw Failure("the conversion library " + choice.unitconv_path +
-                          " is not usable: " + hostkit::describe_missing(missing));
-    } else if (command.needs_conversion) {
-        throw Failure("cannot load the conversion library " + choice.unitconv_path + ": " +
-                      unitconv_error);
-    }
-
-    // The module table lists the conversion library when it is loaded.
-    hostkit::ModuleTable table;
-    if (unitconv.loaded())
-        table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv.handle()));
     ErrorReports channel;
     const auto language = static_cast<uint16_t>(std::stoi(choice.language));
-    module.PElectro(nullptr, channel.window(), language, table.variable());
+    session->register_host(language, channel.window());
 
-    Host host{module, conversion, channel, language};
+    Host host{session->module(), session->conversion(), channel, language, choice.quiet};
     int status = command.run(host);
     if (channel.count() != 0) {
         std::fflush(stdout);
-        std::fprintf(stderr, "dovrel-host: %s: the module reported %zu error%s\n",
-                     command.name.c_str(), channel.count(), channel.count() == 1 ? "" : "s");
+        print_to(stderr, "dovrel-host: %s: the module reported %zu error%s\n",
+                 command.name.c_str(), channel.count(), channel.count() == 1 ? "" : "s");
         status = 1;
     }
     return status;
@@ -121,11 +114,10 @@ int run_command(const Command &command, const Choice &choice)
 
 int run(const std::vector<std::string> &arguments)
 {
-    platform::prepare_console();
-    const std::string folder = hostkit::program_folder();
     const std::string module_file = hostkit::library_file("Dovrel");
     const std::string unitconv_file = hostkit::library_file("unitconv");
-    Choice choice{folder + module_file, folder + unitconv_file, std::to_string(english)};
+    Choice choice{hostkit::default_module_path(), hostkit::default_conversion_path(),
+                  std::to_string(english)};
 
     CLI::App app("A reference host on the command line: it loads the capacitor module and "
                  "drives it as a circuit simulation host does.",
@@ -142,6 +134,15 @@ int run(const std::vector<std::string> &arguments)
     app.add_option("--lang", choice.language, "language code (default 9): " + language_list())
         ->check(language_code())
         ->type_name("CODE");
+    app.add_flag("-q,--quiet", choice.quiet,
+                 "only warnings, errors and each command's result: no tables, headings or "
+                 "progress");
+    // For the build, which installs what they write with the program.
+    app.add_flag("--generate-completion", choice.completion,
+                 "write the bash completion script to standard output")
+        ->group("");
+    app.add_flag("--generate-manual", choice.manual, "write the manual page to standard output")
+        ->group("");
     // Whatever no command takes is collected and refused below, with a
     // message that says whether it is an unknown command or option.
     app.allow_extras();
@@ -155,7 +156,7 @@ int run(const std::vector<std::string> &arguments)
         CLI::App *sub = app.add_subcommand(command.name, command.summary);
         sub->fallthrough();
         sub->allow_extras(false);
-        sub->footer("--module PATH, --unitconv PATH and --lang CODE may be given too "
+        sub->footer("--module PATH, --unitconv PATH, --lang CODE and -q may be given too "
                     "(dovrel-host --help).");
         command.define(*sub);
     }
@@ -165,15 +166,29 @@ int run(const std::vector<std::string> &arguments)
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::Success &e) {
-        return app.exit(e); // --help, --version
+        // --help, --version: through the host's own output, as UTF-16 to a
+        // Windows console.
+        std::ostringstream out, error;
+        const int status = app.exit(e, out, error);
+        write_text(stdout, out.str());
+        write_text(stderr, error.str());
+        return status;
     } catch (const CLI::ParseError &e) {
         const auto parsed = app.get_subcommands();
         const std::string name = parsed.empty() ? "" : parsed.front()->get_name();
-        std::fprintf(stderr, "dovrel-host: %s%s%s\n", name.c_str(), name.empty() ? "" : ": ",
+        print_to(stderr, "dovrel-host: %s%s%s\n", name.c_str(), name.empty() ? "" : ": ",
                      e.what());
-        std::fprintf(stderr, "Run dovrel-host %s%s--help for more information.\n", name.c_str(),
+        print_to(stderr, "Run dovrel-host %s%s--help for more information.\n", name.c_str(),
                      name.empty() ? "" : " ");
         return 2;
+    }
+
+    if (choice.completion || choice.manual) {
+        std::vector<std::string> codes;
+        for (const Language &language : languages) codes.push_back(std::to_string(language.code));
+        write_text(stdout, choice.completion ? bash_completion(app, codes)
+                                             : manual_page(app, DOVREL_HOST_VERSION));
+        return 0;
     }
 
     const Command *chosen = nullptr;
@@ -192,21 +207,21 @@ int run(const std::vector<std::string> &arguments)
             throw UsageError("unexpected argument \"" + first + "\"");
         }
         if (chosen == nullptr) {
-            std::fprintf(stderr, "%s", app.help().c_str());
+            print_to(stderr, "%s", app.help().c_str());
             throw UsageError("no command given; the commands are " + command_names());
         }
         return run_command(*chosen, choice);
     } catch (const UsageError &e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
+        print_to(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
                      chosen ? ": " : "", e.what());
         if (chosen != nullptr)
-            std::fprintf(stderr, "Run dovrel-host %s --help for more information.\n",
+            print_to(stderr, "Run dovrel-host %s --help for more information.\n",
                          chosen->name.c_str());
         return 2;
     } catch (const std::exception &e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
+        print_to(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
                      chosen ? ": " : "", e.what());
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "numbers.h"
 
 #include <cmath>
+#include <vector>
 
 namespace host {
 
@@ -11,10 +12,25 @@ double converted(const Host &host, std::u16string_view text)
     return host.conversion.StrVixToFloat(terminated.c_str());
 }
 
-double quantity(const Host &host, std::string_view option, const std::string &text, Sign sign)
+std::string without_unit(const std::string &text, std::string_view unit)
+{
+    if (unit.empty()) return text;
+    std::vector<std::string_view> spellings{unit};
+    if (unit == "Ω") spellings.insert(spellings.end(), {"ohm", "Ohm", "ohms"});
+    for (const std::string_view spelling : spellings) {
+        if (text.size() <= spelling.size() || !text.ends_with(spelling)) continue;
+        std::string number = text.substr(0, text.size() - spelling.size());
+        while (!number.empty() && number.back() == ' ') number.pop_back();
+        if (!number.empty()) return number;
+    }
+    return text;
+}
+
+double quantity(const Host &host, std::string_view option, const std::string &text, Sign sign,
+                std::string_view unit)
 {
     const std::string name = "--" + std::string(option) + ": ";
-    const double value = converted(host, utf16(text));
+    const double value = converted(host, utf16(without_unit(text, unit)));
     if (!std::isfinite(value))
         throw UsageError(name + "\"" + text +
                          "\" is not a finite number (engineering notation: 1k, 4.7µ, 10m, 2e-3)");

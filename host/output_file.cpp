@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "host.h"
+#include "output_folder.h"
 #include "platform.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace host {
 
@@ -12,13 +16,18 @@ std::string errno_reason() { return std::strerror(errno); }
 
 OutputFile::OutputFile(const std::string &path) : path_(path)
 {
+    if (is_standard_output()) {
+        file_ = stdout;
+        return;
+    }
+    parent_folder_of(path);
     file_ = platform::open_file(path, "wb");
     if (file_ == nullptr) throw Failure("cannot write " + path + ": " + errno_reason());
 }
 
 OutputFile::~OutputFile()
 {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr && !is_standard_output()) std::fclose(file_);
 }
 
 void OutputFile::write(std::string_view bytes)
@@ -30,12 +39,41 @@ void OutputFile::close()
 {
     const bool lost = std::ferror(file_) != 0;
     const int saved = errno;
-    const bool closed = std::fclose(file_) == 0;
+    const bool closed = is_standard_output() ? std::fflush(file_) == 0 : std::fclose(file_) == 0;
     file_ = nullptr;
     if (lost || !closed) {
         if (lost) errno = saved;
         throw Failure("cannot write " + path_ + ": " + errno_reason());
     }
+}
+
+} // namespace host
+
+namespace host {
+
+namespace {
+
+// The file a path names, as far as it can be told before it exists.
+std::filesystem::path identity_of(const std::string &path)
+{
+    if (path == OutputFile::standard_output) return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path_of(path), error);
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return (error ? absolute : resolved).lexically_normal();
+}
+
+} // namespace
+
+void refuse_shared_outputs(const std::vector<NamedOutput> &outputs)
+{
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t k = i + 1; k < outputs.size(); ++k)
+            if (!outputs[i].path.empty() && !outputs[k].path.empty() &&
+                identity_of(outputs[i].path) == identity_of(outputs[k].path))
+                throw UsageError(std::string(outputs[i].option) + " and " + outputs[k].option +
+                                 " name the same file, " + outputs[i].path +
+                                 "; each output needs a file of its own");
 }
 
 } // namespace host

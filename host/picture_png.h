@@ -9,6 +9,11 @@
 
 namespace host {
 
+// The files of the module's four palette pictures (ImagCompo 0 to 3: the
+// family and its three variants), as bitmaps and demo write them.
+constexpr const char *palette_picture_names[4] = {"palette-family", "palette-standard",
+                                                  "palette-polarized", "palette-variable"};
+
 // A host draws the pictures' magenta background as transparent; so does
 // the PNG file unless it is kept opaque.
 enum class Background { transparent, opaque };

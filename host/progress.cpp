@@ -1,3 +1,4 @@
+#include "console.h"
 #include "progress.h"
 
 #include "platform.h"
@@ -13,8 +14,8 @@ constexpr int line_width = 79;
 
 } // namespace
 
-Progress::Progress(std::FILE *stream, int64_t steps, double step_length)
-    : stream_(stream), enabled_(platform::is_terminal(stream)), steps_(steps),
+Progress::Progress(std::FILE *stream, int64_t steps, double step_length, bool wanted)
+    : stream_(stream), enabled_(wanted && steps > 0 && platform::is_terminal(stream)), steps_(steps),
       step_length_(step_length), started_(std::chrono::steady_clock::now()), drawn_(started_)
 {
 }
@@ -34,7 +35,7 @@ void Progress::redraw(int64_t step)
             si_text(static_cast<double>(steps_) * step_length_, "s");
     // Carriage return and blanks, no terminal escapes: this works in any
     // console.
-    std::fprintf(stream_, "\r%-*s", line_width, line.c_str());
+    print_to(stream_, "\r%-*s", line_width, line.c_str());
     std::fflush(stream_);
     shown_ = true;
 }
@@ -42,7 +43,7 @@ void Progress::redraw(int64_t step)
 void Progress::clear()
 {
     if (!shown_) return;
-    std::fprintf(stream_, "\r%*s\r", line_width, "");
+    print_to(stream_, "\r%*s\r", line_width, "");
     std::fflush(stream_);
     shown_ = false;
 }

@@ -11,8 +11,8 @@ namespace host {
 
 class Progress {
 public:
-    // `stream` gets the bar when it is a terminal.
-    Progress(std::FILE *stream, int64_t steps, double step_length);
+    // `stream` gets the bar when it is a terminal and the bar is `wanted`.
+    Progress(std::FILE *stream, int64_t steps, double step_length, bool wanted = true);
     ~Progress() { clear(); }
 
     // Called at every step; looks at the clock only now and then.

@@ -39,4 +39,13 @@ std::string si_text(double value, std::string_view unit, int significant)
     return std::string(number) + " " + std::string(si_prefix(power)) + std::string(unit);
 }
 
+std::string time_text(double seconds, int significant)
+{
+    if (!(std::fabs(seconds) > longest_in_seconds)) return si_text(seconds, "s", significant);
+    char number[40];
+    const bool minutes = std::fabs(seconds) <= longest_in_minutes;
+    std::snprintf(number, sizeof number, "%.*g", significant, seconds / (minutes ? 60 : 3600));
+    return std::string(number) + (minutes ? " min" : " h");
+}
+
 } // namespace host

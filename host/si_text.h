@@ -18,4 +18,10 @@ std::string_view si_prefix(int power);
 // dropped.
 std::string si_text(double value, std::string_view unit, int significant = 4);
 
+// A time as an engineer reads it: in seconds with a prefix ("7.285 ms")
+// up to five minutes, then in minutes ("83.33 min") up to five hours,
+// then in hours ("13.89 h"); never in kiloseconds.
+std::string time_text(double seconds, int significant = 4);
+constexpr double longest_in_seconds = 300, longest_in_minutes = 5 * 3600;
+
 } // namespace host

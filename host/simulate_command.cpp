@@ -3,9 +3,9 @@
 // the values are checked (CtlValCompo), the element built (InitParCompo),
 // and at every step the module gives the current (CalCompo, transient
 // mode) and checks for destruction (CalCompo, checking mode). The run
-// stops at the first destruction text. Rows stream to the table and the
-// CSV file as they come, and the plot keeps a bounded trace, so a run of
-// any length needs the same memory.
+// stops at the first destruction text, or at Ctrl-C between two steps.
+// Rows stream to the table and the CSV file as they come, and the plot
+// keeps a bounded trace, so a run of any length needs the same memory.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,11 +15,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include "charging_curve.h"
+#include "console.h"
+#include "csv_rows.h"
 #include "host.h"
 #include "hostkit/host_array.h"
+#include "json.h"
 #include "module_codes.h"
 #include "numbers.h"
 #include "output_file.h"
+#include "platform.h"
 #include "progress.h"
 #include "si_text.h"
 #include "svg_plot.h"
@@ -32,17 +37,32 @@ namespace {
 
 constexpr double step_limit = 1e9;
 constexpr int default_rows = 20;
+constexpr double csv_warning_bytes = 1e9;
+constexpr int interrupted_status = 130;
+// The step may be at most RC / 20 for a timing within a few per cent.
+constexpr double fine_step_fraction = 1.0 / 20;
 
 struct {
     std::string capacitance, max_voltage, series;
     std::string source = "10", resistance = "1k", step, duration, every, tolerance;
-    std::string csv, plot;
+    std::string csv, plot, csv_every, csv_interval;
+    bool until_destroyed = false, json = false;
 } options;
+
+// The module's items that the options give, with their units.
+struct ItemOption {
+    const char *name;
+    std::string *text;
+    const char *unit;
+};
+const ItemOption item_options[] = {{"capacitance", &options.capacitance, "F"},
+                                   {"max-voltage", &options.max_voltage, "V"},
+                                   {"series", &options.series, ""}};
 
 void define(CLI::App &command)
 {
     const auto add = [&](const char *name, std::string &value, const char *type, const char *help) {
-        command.add_option(name, value, help)->type_name(type);
+        return command.add_option(name, value, help)->type_name(type);
     };
     add("--capacitance", options.capacitance, "VALUE",
         "capacitance in farads, checked by the module (default 10µ)");
@@ -52,13 +72,25 @@ void define(CLI::App &command)
     add("--source", options.source, "VALUE", "source voltage in volts (default 10)");
     add("--resistance", options.resistance, "VALUE", "series resistance in ohms (default 1k)");
     add("--step", options.step, "VALUE", "step length in seconds (default RC / 1000)");
-    add("--duration", options.duration, "VALUE", "simulated time in seconds (default 5 RC)");
+    CLI::Option *duration =
+        add("--duration", options.duration, "VALUE", "simulated time in seconds (default 5 RC)");
+    command
+        .add_flag("--until-destroyed", options.until_destroyed,
+                  "run until the step at which the module reports the destruction")
+        ->excludes(duration);
     add("--every", options.every, "N", "a table row every N steps (default: 20 rows)");
-    add("--csv", options.csv, "FILE", "every step as CSV: t,V,I");
-    add("--plot", options.plot, "FILE", "an SVG plot of V(t) and I(t)");
+    add("--csv", options.csv, "FILE", "the run as CSV, t (s),V (V),I (A); - for standard output");
+    CLI::Option *every = add("--csv-every", options.csv_every, "N",
+                             "a CSV row every N steps (default: every step)");
+    add("--csv-interval", options.csv_interval, "TIME", "a CSV row every TIME seconds")
+        ->excludes(every);
+    add("--plot", options.plot, "FILE", "an SVG plot of V(t) and I(t); - for standard output");
     add("--tolerance", options.tolerance, "PERCENT",
         "fail unless the destruction comes within PERCENT of the RC curve's crossing");
-    command.footer("Values take engineering notation: 1k, 4.7µ (or 4.7u), 10m, 2e-3.");
+    command.add_flag("--json", options.json, "the summary as one JSON object on standard output");
+    command.footer("Values take engineering notation, with or without the unit: 1k, 1kΩ, 4.7µ, "
+                   "4.7uF, 10m, 10ms, 2e-3. Ctrl-C stops the run after a whole step and writes "
+                   "the files of what ran (exit status 130).");
 }
 
 // The name that the host shows: the prefix that MakeCompo wrote, then
@@ -92,34 +124,109 @@ std::string count_text(double count)
     return written;
 }
 
+// A time as an option value the user can type back: "62.17ms".
+std::string option_time(double seconds)
+{
+    std::string text = si_text(rounded_up(seconds, 4), "s");
+    std::erase(text, ' ');
+    return text;
+}
+
 // The value list from the options, the descriptors' defaults for the
-// rest, as the module checks and normalises it; each item that the
-// module changed is shown with the reason.
-std::vector<std::u16string> checked_values(Host &host)
+// rest, as the module checks and normalises it. A typed value that the
+// module replaced by its default is a wrong command line; a rounding is
+// shown with the reason.
+std::vector<std::u16string> checked_values(Host &host, std::FILE *text)
 {
     std::vector<std::u16string> typed = descriptor_defaults(host, polarized);
     typed.resize(items_used(polarized));
-    const std::string *given[] = {&options.capacitance, &options.max_voltage, &options.series};
     for (size_t i = 0; i < typed.size(); ++i)
-        if (!given[i]->empty()) typed[i] = utf16(*given[i]);
+        if (!item_options[i].text->empty())
+            typed[i] = utf16(without_unit(*item_options[i].text, item_options[i].unit));
     const std::vector<std::u16string> returned =
         list_items(check_value_list(host, polarized, join_items(typed)));
     const std::vector<ItemReport> report = report_items(host, polarized, typed, returned);
-    if (std::any_of(report.begin(), report.end(),
+    for (size_t i = 0; i < typed.size() && i < report.size(); ++i)
+        if (report[i].replaced && !item_options[i].text->empty())
+            throw UsageError("--" + std::string(item_options[i].name) + ": \"" +
+                             *item_options[i].text + "\" is not taken by the module: " +
+                             report[i].note);
+    if (!host.quiet && !options.json &&
+        std::any_of(report.begin(), report.end(),
                     [](const ItemReport &item) { return !item.note.empty(); })) {
-        std::printf("values     as the module checked them:\n");
-        print_item_report(report, "           ");
+        print_to(text, "values     as the module checked them:\n");
+        print_item_report(text, report, "           ");
     }
     return returned;
+}
+
+// The crossing of the limit on the way up; a reversed source destroys
+// the capacitor by its polarity at the first step, long before.
+std::optional<Crossing> over_voltage_crossing(const Circuit &circuit, double rc, double max_voltage,
+                                              double h)
+{
+    if (!(circuit.source > 0)) return std::nullopt;
+    return limit_crossing(circuit.source, rc, max_voltage, h);
+}
+
+// The warnings before a run: a coarse step, a run that ends before the
+// limit is crossed, a CSV file beyond a gigabyte.
+void warn_before_run(double rc, double h, int64_t steps, const Circuit &circuit,
+                     double max_voltage, const std::optional<CsvThinning> &csv)
+{
+    const auto crossing = over_voltage_crossing(circuit, rc, max_voltage, h);
+    if (h > rc * fine_step_fraction) {
+        print_to(stderr,
+                 "dovrel-host: simulate: warning: the step %s is coarser than RC/20 = %s: the "
+                 "stepped curve rises %.1f %% slower than the exact one",
+                 time_text(h).c_str(), time_text(rc * fine_step_fraction).c_str(),
+                 100 * step_lag(rc, h));
+        if (crossing)
+            print_to(stderr, ", so the destruction is expected at %s instead of %s (%.1f %% late)",
+                     time_text(crossing->stepped).c_str(),
+                     time_text(crossing->analytic).c_str(),
+                     100 * (crossing->stepped - crossing->analytic) / crossing->analytic);
+        print_to(stderr, "\n");
+    }
+    if (crossing && steps < crossing->step)
+        print_to(stderr,
+                 "dovrel-host: simulate: warning: the run ends at %s, before the limit %s is "
+                 "crossed at t = -RC ln(1 - %g/%g) = %s; --duration %s reaches it, and so does "
+                 "--until-destroyed\n",
+                 time_text(static_cast<double>(steps) * h).c_str(),
+                 si_text(max_voltage, "V").c_str(), max_voltage, std::fabs(circuit.source),
+                 time_text(crossing->analytic).c_str(),
+                 option_time(crossing->stepped).c_str());
+    if (csv) {
+        const double rows = CsvRows::expected_rows(steps, h, *csv);
+        const double bytes = rows * CsvRows::bytes_per_row;
+        if (bytes > csv_warning_bytes)
+            print_to(stderr,
+                     "dovrel-host: simulate: warning: the CSV file will take about %s "
+                     "(%s rows); --csv-every N or --csv-interval TIME thins it\n",
+                     si_text(bytes, "B", 2).c_str(), count_text(rows).c_str());
+    }
+}
+
+// The CSV thinning that the options ask for.
+CsvThinning csv_thinning(const Host &host)
+{
+    CsvThinning thinning;
+    if (!options.csv_every.empty())
+        thinning.every_steps = whole_number(host, "csv-every", options.csv_every, 1, INT64_MAX / 2);
+    if (!options.csv_interval.empty())
+        thinning.interval =
+            quantity(host, "csv-interval", options.csv_interval, Sign::positive, "s");
+    return thinning;
 }
 
 int simulate(Host &host)
 {
     // The circuit's own values first: a wrong one is a wrong command line.
-    const Circuit circuit{quantity(host, "source", options.source, Sign::any),
-                          quantity(host, "resistance", options.resistance, Sign::positive)};
+    const Circuit circuit{quantity(host, "source", options.source, Sign::any, "V"),
+                          quantity(host, "resistance", options.resistance, Sign::positive, "Ω")};
     const auto optional_quantity = [&](const char *name, const std::string &text) {
-        return text.empty() ? 0.0 : quantity(host, name, text, Sign::positive);
+        return text.empty() ? 0.0 : quantity(host, name, text, Sign::positive, "s");
     };
     const double step_option = optional_quantity("step", options.step);
     const double duration_option = optional_quantity("duration", options.duration);
@@ -128,9 +235,20 @@ int simulate(Host &host)
     const double tolerance =
         options.tolerance.empty()
             ? -1
-            : quantity(host, "tolerance", options.tolerance, Sign::not_negative);
+            : quantity(host, "tolerance", options.tolerance, Sign::not_negative, "%");
+    const CsvThinning thinning = csv_thinning(host);
+    if ((!options.csv_every.empty() || !options.csv_interval.empty()) && options.csv.empty())
+        throw UsageError("--csv-every and --csv-interval thin the CSV file, and no --csv is given");
+    refuse_shared_outputs({{"--csv", options.csv}, {"--plot", options.plot}});
+    const bool file_on_stdout = options.csv == OutputFile::standard_output ||
+                                options.plot == OutputFile::standard_output;
+    if (options.json && file_on_stdout)
+        throw UsageError("--json and a file on standard output (-) cannot share it");
+    // With a file on standard output, the text goes to standard error.
+    std::FILE *const text = file_on_stdout ? stderr : stdout;
+    const bool chatty = !host.quiet && !options.json;
 
-    const std::vector<std::u16string> values = checked_values(host);
+    const std::vector<std::u16string> values = checked_values(host, text);
     if (host.channel.count() != 0) return 1;
 
     // The placed capacitor, Cap1, with the items in its parameter slots.
@@ -158,92 +276,168 @@ int simulate(Host &host)
 
     const double rc = circuit.resistance * capacitance;
     const double h = options.step.empty() ? rc / 1000.0 : step_option;
-    const double duration = options.duration.empty() ? 5.0 * rc : duration_option;
-    const double planned = std::max(1.0, std::ceil(duration / h));
+    double planned = std::max(1.0, std::ceil((options.duration.empty() ? 5.0 * rc
+                                                                        : duration_option) /
+                                             h));
+    if (options.until_destroyed) {
+        const auto destroyed = destruction_step(circuit.source, rc, max_voltage, h);
+        if (!destroyed)
+            throw UsageError(
+                "--until-destroyed: the module never reports a destruction here: the source " +
+                si_text(circuit.source, "V") +
+                (max_voltage > 0 ? " does not exceed the limit " + si_text(max_voltage, "V")
+                                 : std::string(" is not reversed and there is no voltage limit")));
+        // A few steps beyond the computed one, for the rounding of V.
+        planned = static_cast<double>(*destroyed) + 2;
+    }
     if (!(planned <= step_limit)) {
         const auto given = [](const std::string &text, double value) {
             return text.empty() ? si_text(value, "s") : text;
         };
         throw UsageError(count_text(planned) + " steps (--duration " +
-                         given(options.duration, duration) + " / --step " + given(options.step, h) +
-                         "); a run takes at most " + count_text(step_limit) + " steps");
+                         given(options.duration, planned * h) + " / --step " +
+                         given(options.step, h) + "); a run takes at most " +
+                         count_text(step_limit) + " steps");
     }
     const auto steps = static_cast<int64_t>(planned);
     const int64_t every =
         every_option > 0 ? every_option : std::max<int64_t>(1, steps / default_rows);
 
     // The output files, before the run.
-    std::unique_ptr<OutputFile> csv, plot;
-    if (!options.csv.empty()) csv = std::make_unique<OutputFile>(options.csv);
+    std::unique_ptr<OutputFile> csv_file, plot;
+    if (!options.csv.empty()) csv_file = std::make_unique<OutputFile>(options.csv);
     if (!options.plot.empty()) plot = std::make_unique<OutputFile>(options.plot);
+    warn_before_run(rc, h, steps, circuit, max_voltage,
+                    csv_file ? std::optional(thinning) : std::nullopt);
 
-    std::printf("capacitor  %s: %s  C = %s (CalOpera), %s\n", utf8(display_name(component)).c_str(),
-                utf8(join_items(values)).c_str(), si_text(capacitance, "F").c_str(),
-                max_voltage == 0 ? "no voltage limit"
-                                 : ("limit " + si_text(max_voltage, "V")).c_str());
-    std::printf("circuit    source %s, R %s, RC %s, step %s, %lld steps\n",
-                si_text(circuit.source, "V").c_str(), si_text(circuit.resistance, "Ω").c_str(),
-                si_text(rc, "s").c_str(), si_text(h, "s").c_str(), static_cast<long long>(steps));
-    std::printf("%14s %14s %14s\n", "t (s)", "V (V)", "I (A)");
-    std::fflush(stdout);
+    if (chatty) {
+        print_to(text, "capacitor  %s: %s  C = %s (CalOpera), %s\n",
+                 utf8(display_name(component)).c_str(), utf8(join_items(values)).c_str(),
+                 si_text(capacitance, "F").c_str(),
+                 max_voltage == 0 ? "no voltage limit"
+                                  : ("limit " + si_text(max_voltage, "V")).c_str());
+        print_to(text, "circuit    source %s, R %s, RC %s, step %s, %lld steps\n",
+                 si_text(circuit.source, "V").c_str(), si_text(circuit.resistance, "Ω").c_str(),
+                 time_text(rc).c_str(), time_text(h).c_str(), static_cast<long long>(steps));
+        print_to(text, "%14s %14s %14s\n", "t (s)", "V (V)", "I (A)");
+    }
+    std::fflush(text);
 
-    if (csv) std::fprintf(csv->stream(), "t,V,I\n");
+    std::optional<CsvRows> csv;
+    if (csv_file) csv.emplace(csv_file->stream(), thinning);
     PlotTrace trace;
-    Progress progress(stderr, steps, h);
+    Progress progress(stderr, steps, h, chatty);
     const auto row = [&](const Sample &s) {
+        if (!chatty) return;
         progress.clear();
-        std::printf("%14.6g %14.6g %14.6g\n", s.time, s.voltage, s.current);
-        std::fflush(stdout);
+        print_to(text, "%14.6g %14.6g %14.6g\n", s.time, s.voltage, s.current);
+        std::fflush(text);
     };
-    const Transient transient = run_transient(
-        host, components.variable(), elements.variable(), circuit, capacitance, h, steps,
-        [&](const Sample &s) {
-            if (s.step % every == 0) row(s);
-            if (csv) std::fprintf(csv->stream(), "%.9g,%.9g,%.9g\n", s.time, s.voltage, s.current);
-            if (plot) trace.add(s);
-            progress.update(s.step);
-        });
+    const auto take = [&](const Sample &s) {
+        if (s.step % every == 0) row(s);
+        if (csv) csv->add(s);
+        if (plot) trace.add(s);
+        progress.update(s.step);
+    };
+    const Sample start = initial_sample(circuit);
+    take(start);
+    platform::catch_interrupt();
+    const Transient transient =
+        run_transient(host, components.variable(), elements.variable(), circuit, capacitance, h,
+                      steps, take, [] { return platform::interrupted(); });
     progress.clear();
     if (transient.failed) return 1;
-    const Sample &last = transient.last;
+    const Sample &last = transient.steps > 0 ? transient.last : start;
     if (last.step % every != 0) row(last);
 
     if (csv) {
-        csv->close();
-        std::printf("csv        %s\n", options.csv.c_str());
+        csv->finish(last);
+        csv_file->close();
+        if (chatty && !csv_file->is_standard_output())
+            print_to(text, "csv        %s\n", options.csv.c_str());
     }
+    const bool destroyed = !transient.destruction.empty();
+    const std::string cause = destroyed ? destruction_cause(last.voltage, max_voltage) : "";
     if (plot) {
         PlotMarks marks{capacitance, circuit.resistance, circuit.source, max_voltage, {}};
-        if (!transient.destruction.empty()) marks.destruction_time = last.time;
+        if (destroyed) marks.destruction = PlotMarks::Destruction{last.time, last.voltage, cause};
         plot->write(svg_plot(trace, marks));
         plot->close();
-        std::printf("plot       %s\n", options.plot.c_str());
+        if (chatty && !plot->is_standard_output())
+            print_to(text, "plot       %s\n", options.plot.c_str());
     }
 
-    if (transient.destruction.empty()) {
-        std::printf("no destruction within %g s; V reached %g V\n", last.time, last.voltage);
-    } else {
-        std::printf("destroyed  %s at t = %.6g s (step %lld)\n",
-                    utf8(transient.destruction).c_str(), last.time,
-                    static_cast<long long>(last.step));
+    const std::string reached = time_text(last.time);
+    const std::string signed_text = (last.voltage > 0 ? "+" : "") + si_text(last.voltage, "V", 6);
+    const char *const signed_voltage = signed_text.c_str();
+    JsonObject json;
+    json.number("capacitance", capacitance)
+        .number("max_voltage", max_voltage)
+        .number("source", circuit.source)
+        .number("resistance", circuit.resistance)
+        .number("rc", rc)
+        .number("step", h)
+        .number("steps_planned", static_cast<double>(steps))
+        .number("steps", static_cast<double>(last.step))
+        .number("time", last.time)
+        .number("voltage", last.voltage)
+        .number("current", last.current)
+        .text("outcome", transient.stopped ? "interrupted" : destroyed ? "destroyed" : "charged");
+    if (destroyed) json.text("cause", cause).text("destruction_text", utf8(transient.destruction));
+
+    if (transient.stopped) {
+        print_to(stderr,
+                 "dovrel-host: simulate: interrupted at t = %s (step %lld of %lld), V = %s; "
+                 "the files hold the run up to there\n",
+                 reached.c_str(), static_cast<long long>(last.step),
+                 static_cast<long long>(steps), signed_voltage);
+    } else if (!options.json) {
+        if (!destroyed) {
+            if (chatty)
+                print_to(text, "no destruction within %g s; V reached %g V\n", last.time,
+                         last.voltage);
+            print_to(text, "summary    no destruction: the run ended at t = %s with V = %s\n",
+                     reached.c_str(), signed_voltage);
+        } else {
+            if (chatty)
+                print_to(text, "destroyed  %s at t = %.6g s (step %lld)\n",
+                         utf8(transient.destruction).c_str(), last.time,
+                         static_cast<long long>(last.step));
+            print_to(text, "summary    destroyed by %s at t = %s with V = %s\n", cause.c_str(),
+                     reached.c_str(), signed_voltage);
+        }
     }
 
-    // Over-voltage on the charging curve happens at t = -RC ln(1 - Vmax/Vs).
-    const bool curve_crosses_limit = max_voltage > 0 && circuit.source > max_voltage;
-    if (!curve_crosses_limit) return 0;
-    const double expected = -rc * std::log(1.0 - max_voltage / circuit.source);
-    std::printf("RC curve   t = -RC ln(1 - %g/%g) = %.6g s", max_voltage, circuit.source, expected);
-    const double difference = (last.time - expected) / expected;
-    if (!transient.destruction.empty()) std::printf("; difference %.3f %%", 100.0 * difference);
-    // --tolerance P: the run fails unless the destruction came within P %
-    // of that time.
-    bool within = true;
-    if (tolerance >= 0) {
-        within = !transient.destruction.empty() && std::fabs(difference) <= tolerance / 100.0;
-        std::printf(" (%s %g %%)", within ? "within" : "outside", tolerance);
+    // Over-voltage on the charging curve happens at t = -RC ln(1 - Vmax/|Vs|).
+    int status = transient.stopped ? interrupted_status : 0;
+    const auto crossing = over_voltage_crossing(circuit, rc, max_voltage, h);
+    if (crossing && !transient.stopped) {
+        const double expected = crossing->analytic;
+        const double difference = (last.time - expected) / expected;
+        json.number("analytic_crossing", expected);
+        if (destroyed) json.number("difference", difference);
+        char buffer[200];
+        std::snprintf(buffer, sizeof buffer, "RC curve   t = -RC ln(1 - %g/%g) = %.6g s",
+                      max_voltage, std::fabs(circuit.source), expected);
+        std::string line = buffer;
+        if (destroyed) {
+            std::snprintf(buffer, sizeof buffer, "; difference %.3f %%", 100.0 * difference);
+            line += buffer;
+        }
+        // --tolerance P: the run fails unless the destruction came within
+        // P % of that time.
+        if (tolerance >= 0) {
+            const bool within = destroyed && std::fabs(difference) <= tolerance / 100.0;
+            std::snprintf(buffer, sizeof buffer, " (%s %g %%)", within ? "within" : "outside",
+                          tolerance);
+            line += buffer;
+            json.flag("within_tolerance", within);
+            if (!within) status = 1;
+        }
+        if (!options.json) print_to(text, "%s\n", line.c_str());
     }
-    std::printf("\n");
-    return within ? 0 : 1;
+    if (options.json) print("%s\n", json.str().c_str());
+    return status;
 }
 
 RegisterCommand command({"simulate", "charge a polarized capacitor through a resistor", true,

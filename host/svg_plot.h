@@ -1,6 +1,9 @@
 // A plot of a transient as an SVG file: V(t) and I(t) on two panels with
-// SI-labelled axes, the source voltage as the curve's asymptote, the
-// voltage limit and the moment of destruction marked.
+// SI-labelled axes (time in minutes and hours for long runs), the voltage
+// scaled to the data with the source and the limit as levels (or arrows
+// when far beyond it), the moment of destruction with its cause, and the
+// crossing of the limit marked with its value. Labels are placed clear of
+// each other, the tick labels, the traces and the lines.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +48,12 @@ struct PlotMarks {
     double resistance = 0;                  // ohm
     double source = 0;                      // V
     double max_voltage = 0;                 // V; 0: no limit, nothing drawn
-    std::optional<double> destruction_time; // s
+    struct Destruction {
+        double time;       // s
+        double voltage;    // V, signed
+        std::string cause; // "over-voltage", "reverse polarity"
+    };
+    std::optional<Destruction> destruction;
 };
 
 // The SVG text of the plot.

@@ -22,7 +22,8 @@ double solve_step(const Circuit &circuit, double capacitance, double h, double v
 
 Transient run_transient(Host &host, dovrel_component **components, dovrel_element **elements,
                         const Circuit &circuit, double capacitance, double h, int64_t steps,
-                        const std::function<void(const Sample &)> &sink)
+                        const std::function<void(const Sample &)> &sink,
+                        const std::function<bool()> &stop)
 {
     // The host's value arrays for this one capacitor (value index 0).
     hostkit::HostArray<double> voltages(1), previous(1), currents(1), saved(1),
@@ -34,6 +35,10 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
 
     Transient transient;
     for (int64_t n = 1; n <= steps && transient.destruction.empty(); ++n) {
+        if (stop && stop()) {
+            transient.stopped = true;
+            break;
+        }
         const double v = solve_step(circuit, capacitance, h, previous[0]);
         voltages[0] = v;
         double current = 0, checked = 0;
@@ -54,6 +59,11 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
         previous[0] = v;
     }
     return transient;
+}
+
+Sample initial_sample(const Circuit &circuit)
+{
+    return {0, 0.0, 0.0, circuit.source / circuit.resistance};
 }
 
 } // namespace host

@@ -17,7 +17,7 @@ struct Circuit {
 };
 
 struct Sample {
-    int64_t step;   // 1 for the first
+    int64_t step;   // 1 for the first; 0 the state at t = 0
     double time;    // s
     double voltage; // V
     double current; // A, as the module computed it
@@ -28,6 +28,7 @@ struct Transient {
     Sample last{};              // the last sample, valid when steps > 0
     std::u16string destruction; // the first destruction text; empty if none
     bool failed = false;        // an error report ended the run
+    bool stopped = false;       // `stop` ended the run before its last step
 };
 
 // The capacitor's voltage after one step of length h from vp:
@@ -38,9 +39,15 @@ double solve_step(const Circuit &circuit, double capacitance, double h, double v
 // `elements`, whose component is in `components`: CalCompo in the
 // transient mode for the current, then in the checking mode for the
 // destruction test; stops at the first destruction text. Each sample goes
-// to `sink` as it is made; none is kept.
+// to `sink` as it is made; none is kept. `stop`, when given, is asked
+// before each step and ends the run when it says so.
 Transient run_transient(Host &host, dovrel_component **components, dovrel_element **elements,
                         const Circuit &circuit, double capacitance, double h, int64_t steps,
-                        const std::function<void(const Sample &)> &sink);
+                        const std::function<void(const Sample &)> &sink,
+                        const std::function<bool()> &stop = {});
+
+// The state before the first step: the capacitor uncharged, its current
+// Vs / R.
+Sample initial_sample(const Circuit &circuit);
 
 } // namespace host

@@ -1,3 +1,4 @@
+#include "console.h"
 #include "value_list.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ void store_items(dovrel_component &component, const std::vector<std::u16string> 
 {
     for (size_t k = 0; k < items.size() && k < DOVREL_PARAM_SLOTS; ++k) {
         if (items[k].size() > DOVREL_PARAM_SLOT_UNITS)
-            std::fprintf(stderr, "value \"%s\" cut to %d characters\n", utf8(items[k]).c_str(),
+            print_to(stderr, "value \"%s\" cut to %d characters\n", utf8(items[k]).c_str(),
                          DOVREL_PARAM_SLOT_UNITS);
         std::fill(std::begin(component.ParamTexts[k]), std::end(component.ParamTexts[k]), 0);
         items[k].copy(reinterpret_cast<char16_t *>(component.ParamTexts[k]),

@@ -3,6 +3,7 @@
 // default in place of a bad value).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct ItemReport {
     std::u16string typed;
     std::u16string returned;
     std::string note; // empty when the item came back as typed
+    // The module put its default in place of the typed value (rather
+    // than rounding or normalising it).
+    bool replaced = false;
 };
 
 std::vector<ItemReport> report_items(Host &host, int variant,
@@ -23,7 +27,8 @@ std::vector<ItemReport> report_items(Host &host, int variant,
 
 // The report as a table, each line led by `indent`; a changed item is
 // marked with "*" and its note.
-void print_item_report(const std::vector<ItemReport> &items, const char *indent);
+void print_item_report(std::FILE *stream, const std::vector<ItemReport> &items,
+                       const char *indent);
 
 } // namespace host
 

@@ -37,3 +37,12 @@ if(NOT WIN32)
   add_test(NAME failure_handler_from_c COMMAND failure_handler_test)
   set_tests_properties(failure_handler_from_c PROPERTIES PASS_REGULAR_EXPRESSION "all passed")
 endif()
+
+# Each export inside the boundary carries the boundary's handler in its own
+# unwind information (platform/win32/boundary_handler.cpp).
+if(WIN32)
+  find_program(DOVREL_NM x86_64-w64-mingw32-nm REQUIRED)
+  add_test(NAME boundary_export_handlers
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/check_export_handlers.py
+                   ${DOVREL_NM} $<TARGET_FILE:dovrel>)
+endif()

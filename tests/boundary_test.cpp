@@ -12,6 +12,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -446,6 +447,58 @@ TEST_F(Boundary, FailureHandlerThatReturnsLeavesTheCppException)
 }
 
 #endif
+
+// The host's own std::bad_alloc, thrown by its window procedure during
+// CalCompo's error report, reaches the host as it was thrown, not as the
+// module's allocation failure (0xC0000017, DOVREL_FAILURE_NO_MEMORY), and
+// the lock is free after it. On Windows the exception leaves a window
+// procedure of this program's C++ run-time through the module, which
+// carries its own.
+TEST_F(Boundary, HostsBadAllocFromItsWindowProcedureReachesTheHost)
+{
+    window.on_message([](uint32_t message) {
+        if (message == DOVREL_WM_ERROR_TEXT) throw std::bad_alloc();
+    });
+    auto call = [&] {
+        StepHost host;
+        host.elements[0].ElemKind = 10; // text 8, under the lock
+        std::string caught = "nothing";
+        auto attempt = [&] {
+            try {
+                host.call(2);
+            } catch (const std::bad_alloc &) {
+                caught = "std::bad_alloc";
+            } catch (...) {
+                caught = "another C++ exception";
+            }
+        };
+#ifdef _WIN32
+        if (const auto raised = exception_of(attempt)) {
+            char code[40];
+            std::snprintf(code, sizeof code, "structured exception %08X", raised->code);
+            caught = code;
+        }
+#else
+        attempt();
+#endif
+        window.clear();
+        return caught;
+    };
+    EXPECT_EQ(call(), "std::bad_alloc");
+    EXPECT_TRUE(lock_is_free());
+
+    // Fifteen more, not forty: Wine counts the window procedures under way
+    // on a thread and calls none past 64, and one that an exception leaves
+    // stays counted; the structured exceptions' cases above use 41.
+    const size_t heap_before = heap_in_use();
+    for (int i = 0; i < 15; ++i) ASSERT_EQ(call(), "std::bad_alloc");
+    if (heap_measured) {
+        EXPECT_LT(heap_in_use(), heap_before + 4096);
+    }
+    window.on_message(nullptr);
+    EXPECT_TRUE(lock_is_free());
+    expect_normal_step();
+}
 
 // Every export but CalCompo works under the default settings and gives the
 // caller's back, whatever they were: no trap, the same result.

@@ -8,12 +8,22 @@ add_dependencies(host_cli_tests dovrel-host dovrel unitconv)
 add_test(NAME host_cli_tests COMMAND host_cli_tests --gtest_brief=1)
 set_tests_properties(host_cli_tests PROPERTIES TIMEOUT 600)
 
-# The plot on its own: SI labels, the bounded trace, axes and marks.
+# The plot on its own: SI labels, the bounded trace, axes and marks, and
+# the cases of label placement, scale and markers.
 add_executable(host_plot_tests host_plot_test.cpp ${PROJECT_SOURCE_DIR}/host/svg_plot.cpp
                ${PROJECT_SOURCE_DIR}/host/si_text.cpp)
 target_include_directories(host_plot_tests PRIVATE ${PROJECT_SOURCE_DIR}/host)
 target_link_libraries(host_plot_tests PRIVATE hostkit GTest::gtest_main)
 add_test(NAME host_plot_tests COMMAND host_plot_tests --gtest_brief=1)
+
+if(WIN32)
+  # The choice between the console's UTF-16 and the redirected bytes.
+  add_executable(host_console_tests host_console_test.cpp
+                 ${PROJECT_SOURCE_DIR}/host/win32/console_output.cpp)
+  target_include_directories(host_console_tests PRIVATE ${PROJECT_SOURCE_DIR}/host)
+  target_link_libraries(host_console_tests PRIVATE GTest::gtest_main)
+  add_test(NAME host_console_tests COMMAND host_console_tests --gtest_brief=1)
+endif()
 
 # The demo tells the whole story, ending with the destruction text in the
 # chosen language.
@@ -51,9 +61,34 @@ if(DOVREL_RSVG AND NOT WIN32)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
 
+# The generated completion script completes commands, options and their
+# values; the manual page formats without a warning.
+if(NOT WIN32)
+  foreach(case "commands;dovrel-host si;simulate"
+               "options;dovrel-host simulate --csv-e;--csv-every"
+               "global options;dovrel-host check --la;--lang"
+               "languages;dovrel-host --lang 2;22 25"
+               "after the command;dovrel-host -q bitmaps --op;--opaque")
+    list(GET case 0 what)
+    list(GET case 1 line)
+    list(GET case 2 expected)
+    add_test(NAME "host_completion_${what}"
+             COMMAND bash -c "source \"$0\" && COMP_WORDS=($1) && COMP_CWORD=$((\${#COMP_WORDS[@]} - 1)) && _dovrel_host && echo \"[\${COMPREPLY[*]}]\""
+                     ${CMAKE_BINARY_DIR}/host/dovrel-host.bash "${line}")
+    set_tests_properties("host_completion_${what}" PROPERTIES
+      PASS_REGULAR_EXPRESSION "^\\[${expected}\\]\n$")
+  endforeach()
+  find_program(DOVREL_GROFF groff)
+  if(DOVREL_GROFF)
+    add_test(NAME host_manual_page_formats
+             COMMAND ${DOVREL_GROFF} -man -Tutf8 -ww -z ${CMAKE_BINARY_DIR}/host/dovrel-host.1)
+    set_tests_properties(host_manual_page_formats PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+  endif()
+endif()
+
 if(WIN32)
   # Parallel Wine processes can stall the wineserver.
-  set_tests_properties(host_cli_tests host_plot_tests demo_story_language_9 demo_story_language_12
+  set_tests_properties(host_cli_tests host_plot_tests host_console_tests demo_story_language_9 demo_story_language_12
                        demo_story_language_17 simulate_charges_without_limit
                        simulate_destroyed_by_over_voltage PROPERTIES RUN_SERIAL TRUE)
 endif()

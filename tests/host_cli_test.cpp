@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <climits>
+#include <csignal>
 extern char **environ;
 #endif
 
@@ -176,6 +177,15 @@ const Row rows[] = {
     {"SimulateHelp", {"simulate", "--help"}, 0, "--resistance"},
     {"Version", {"--version"}, 0, "dovrel-host [0-9]+\\.[0-9]+"},
 
+    // The completion script and the manual page, from the definitions.
+    {"CompletionScript", {"--generate-completion"}, 0,
+     "\\n    simulate\\) words=\"[^\"]*--until-destroyed[^\"]*--csv-interval[^\"]*\\$global\""},
+    {"ManualPage", {"--generate-manual"}, 0,
+     "^\\.TH DOVREL\\\\-HOST 1 [^\\n]*\\n\\.SH NAME\\n"},
+    {"ManualPageCommands", {"--generate-manual"}, 0,
+     "\\.SS simulate\\ncharge a polarized capacitor[^\\n]*\\n"},
+    {"GeneratorsHiddenFromHelp", {"--help"}, 0, "--quiet", "generate"},
+
     // Commands, options and their values.
     {"NoCommand", {}, 2, "no command given"},
     {"UnknownCommand", {"frobnicate"}, 2, "unknown command \"frobnicate\"; the commands are"},
@@ -225,17 +235,48 @@ const Row rows[] = {
     {"CheckTooFewItems", {"check", "2", "10µ;0;E24;"}, 0, "3 items: variant 2 uses 4"},
     {"SimulateMicro", {"simulate", "--capacitance", "4.7µ", "--duration", "1m"}, 0,
      "C = 4\\.7 µF"},
-    {"SimulateReplacedValue", {"simulate", "--capacitance", "xyz", "--duration", "1m"}, 0,
-     "\\* Capacitor +xyz +10µ +not a number: default 10µ"},
+    {"SimulateReplacedValue", {"simulate", "--capacitance", "xyz", "--duration", "1m"}, 2,
+     "--capacitance: \"xyz\" is not taken by the module: not a number: default 10µ",
+     "t \\(s\\)"},
     {"FrenchOutput", {"--lang", "12", "catalogue"}, 0, "family: Capacités"},
     {"JapaneseOutput", {"--lang", "17", "demo", "--out", "@"}, 0, "能力Cap1（Ⅴ）が破壊されている"},
-    {"NonAsciiFolder", {"bitmaps", "--out", "@/Bilder-µ"}, 0, "Bilder-µ.imag4\\.png"},
+    {"NonAsciiFolder", {"bitmaps", "--out", "@/Bilder-µ"}, 0, "Bilder-µ.palette-variable\\.png"},
+    {"PrintExplainsColumns", {"print"}, 0,
+     "line +first second\\n 0  Components Dovrel: Capacitors: +-1\\.0 +-1\\.0\\n(.|\\n)*\\n"
+     "first: -1\\.0 on the heading line, 0\\.0 on each line below it; second: -1\\.0 on every"},
+    {"QuietPrint", {"-q", "print"}, 0, "^ 0  Components Dovrel", "first:"},
+    {"IdentityJson", {"identity", "--json"}, 0,
+     "^\\{\"description\":\"Composant Capacite\",\"author\":\"DVL\",\"version\":\"V16\\.0\","
+     "\"web address\":\"[^\"]+\",\"module\":\"Dovrel\"\\}\\n$"},
+    {"CatalogueJson", {"--lang", "25", "catalogue", "--json"}, 0,
+     "^\\{\"family\":\"Потенциал\",\"variants\":\\[\\{\"variant\":0,\"name\":\"Простой\","
+     "\"parameters\":\\[\\{\"name\":\"потенциал\",\"type\":\"ft\",\"default\":\"10µ\",\"unit\":\"F\"\\}"},
+    {"CheckJson", {"check", "--json", "1", "abc;0;E24;"}, 0,
+     "^\\{\"variant\":1,\"variant_name\":\"Polarity capacitor\",[^\\n]*\"items\":\\[\\{\"parameter\":"
+     "\"Capacitor\",\"typed\":\"abc\",\"returned\":\"10µ\",\"note\":\"not a number: default 10µ\","
+     "\"replaced\":true\\}[^\\n]*\"replaced\":true\\}\\n$"},
+    {"QuietBitmaps", {"-q", "bitmaps", "--out", "@/quiet"}, 0, "^$"},
+
+    // Non-Latin scripts, in the module's texts and in file names.
+    {"CyrillicCatalogue", {"--lang", "25", "catalogue"}, 0, "family: Потенциал\\n\\nvariant 0: Простой"},
+    {"CyrillicCheck", {"--lang", "25", "check", "0", "4.7µ;50;E12;"}, 0,
+     "variant 0 \\(Простой\\)(.|\\n)*Высокое напряжение +50 +50 +kept"},
+    {"HebrewCatalogue", {"--lang", "13", "catalogue"}, 0, "family: קבלים\\n\\nvariant 0: פשוט"},
+    {"ArabicCatalogue", {"--lang", "1", "catalogue"}, 0, "family: القدرات\\n\\nvariant 0: بسيطة"},
+    {"ChineseCatalogue", {"--lang", "4", "catalogue"}, 0, "family: 能力\\n\\nvariant 0: 簡單"},
+    {"CyrillicFolder", {"bitmaps", "--out", "@/Картинки"}, 0, "Картинки.palette-family\\.png"},
+    {"HebrewPlotName", {"simulate", "--plot", "@/גרף.svg", "--duration", "1m"}, 0,
+     "plot +[^\\n]*גרף\\.svg"},
+    {"ArabicCsvName", {"simulate", "--csv", "@/نتائج.csv", "--duration", "1m"}, 0,
+     "csv +[^\\n]*نتائج\\.csv"},
+    {"ChineseCsvName", {"simulate", "--csv", "@/结果/運行.csv", "--duration", "1m"}, 0,
+     "csv +[^\\n]*结果.運行\\.csv"},
 
     // Files and libraries: status 1, with the system's reason, before the work.
-    {"CsvFolderMissing", {"simulate", "--csv", "@/missing/run.csv"}, 1,
-     "cannot write [^\\n]*run\\.csv: No such file or directory", "t \\(s\\)"},
-    {"PlotFolderMissing", {"simulate", "--plot", "@/missing/run.svg"}, 1,
-     "cannot write [^\\n]*run\\.svg: No such file", "t \\(s\\)"},
+    {"CsvFolderImpossible", {"simulate", "--csv", "@/a-file/run.csv"}, 1,
+     "cannot create the folder [^\\n]*a-file: ", "t \\(s\\)"},
+    {"PlotFolderImpossible", {"simulate", "--plot", "@/a-file/deeper/run.svg"}, 1,
+     "cannot create the folder [^\\n]*deeper: ", "t \\(s\\)"},
     {"DemoFolderImpossible", {"demo", "--out", "@/a-file/pictures"}, 1,
      "cannot create the folder [^\\n]*pictures: ", "== 1\\."},
     {"BitmapsFolderImpossible", {"bitmaps", "--out", "@/a-file"}, 1, "cannot create the folder"},
@@ -244,6 +285,85 @@ const Row rows[] = {
     {"UnitconvMissing", {"--unitconv", "@/none.dll", "check", "0", "10µ;0;E24;"}, 1,
      "cannot load the conversion library [^\\n]*none\\.dll: .", "returned"},
     {"UnitconvNotNeeded", {"--unitconv", "@/none.dll", "identity"}, 0, "module +Dovrel"},
+
+    // Typed values: taken with their units, refused when the module would
+    // put its default in their place, reported when rounded.
+    {"CapacitanceWithUnit", {"simulate", "--capacitance", "4.7uF", "--duration", "1m"}, 0,
+     "C = 4\\.7 µF"},
+    {"CapacitanceNegative", {"simulate", "--capacitance", "-1µ"}, 2,
+     "--capacitance: \"-1µ\" is not taken by the module: not above 0: default 10µ", "t \\(s\\)"},
+    {"MaxVoltageWithUnit", {"simulate", "--max-voltage", "50V", "--source", "63.5V"}, 0,
+     "limit 50 V(.|\\n)*summary +destroyed by over-voltage at t = 15\\.5 ms with V = \\+50\\.0"},
+    {"MaxVoltageNegative", {"simulate", "--max-voltage", "-5"}, 2,
+     "--max-voltage: \"-5\" is not taken by the module: below 0: default 0"},
+    {"SeriesUnknown", {"simulate", "--series", "E7"}, 2,
+     "--series: \"E7\" is not taken by the module: not a series name: default E24"},
+    {"SimulateRounds", {"simulate", "--capacitance", "4.8µF", "--series", "E12", "--duration", "1m"},
+     0, "\\* Capacitor +4\\.8µ +4\\.7µ +rounded to E12(.|\\n)*C = 4\\.7 µF"},
+    {"CircuitWithUnits", {"simulate", "--resistance", "2.2kΩ", "--source", "5 V", "--step", "22µs",
+                          "--duration", "10ms"}, 0,
+     "source 5 V, R 2\\.2 kΩ, RC 22 ms, step 22 µs, 455 steps"},
+    {"ResistanceInOhm", {"simulate", "--resistance", "1kohm", "--duration", "1m"}, 0, "R 1 kΩ"},
+    {"SourceWrongUnit", {"simulate", "--source", "10A"}, 2,
+     "--source: \"10A\" is not a finite number"},
+    {"ToleranceInPercent", {"simulate", "--max-voltage", "50", "--source", "63.5",
+                            "--tolerance", "1%"}, 0, "\\(within 1 %\\)"},
+    {"CheckStrictReplaced", {"check", "--strict", "1", "abc;0;E24;"}, 1,
+     "\\* Capacitor +abc +10µ +not a number: default 10µ(.|\\n)*1 item replaced by its default"},
+    {"CheckStrictRounded", {"check", "--strict", "0", "4.8µ;50;E12;"}, 0, "rounded to E12",
+     "replaced by"},
+
+    // Output files.
+    {"CsvToStandardOutput", {"simulate", "--csv", "-", "--csv-every", "1000"}, 0,
+     "(^|\\n)t \\(s\\),V \\(V\\),I \\(A\\)\\n(.|\\n)*\\n0,0,0\\.01\\n(.|\\n)*\\n0\\.01,6\\.3[0-9]*,"
+     "0\\.003[0-9]*\\n"},
+    {"CsvFolderCreated", {"simulate", "--csv", "@/made/for/run.csv", "--plot", "@/made/run.svg"},
+     0, "csv +[^\\n]*made.for.run\\.csv\\nplot +[^\\n]*made.run\\.svg"},
+    {"SameFileTwice", {"simulate", "--csv", "@/same.csv", "--plot", "@/./same.csv"}, 2,
+     "--csv and --plot name the same file", "t \\(s\\)"},
+    {"StandardOutputTwice", {"simulate", "--csv", "-", "--plot", "-"}, 2,
+     "--csv and --plot name the same file, -"},
+    {"JsonWithFileOnStandardOutput", {"simulate", "--csv", "-", "--json"}, 2,
+     "--json and a file on standard output"},
+    {"CsvEveryWithoutCsv", {"simulate", "--csv-every", "10"}, 2, "no --csv is given"},
+    {"CsvEveryAndInterval", {"simulate", "--csv", "@/x.csv", "--csv-every", "10",
+                             "--csv-interval", "1ms"}, 2, "excludes"},
+    {"CsvIntervalNegative", {"simulate", "--csv", "@/x.csv", "--csv-interval", "-1ms"}, 2,
+     "--csv-interval: -1ms must be greater than 0"},
+
+    // Warnings and the summary.
+    {"CoarseStepWarns", {"simulate", "--step", "5m", "--max-voltage", "50", "--source", "63.5"}, 0,
+     "warning: the step 5 ms is coarser than RC/20 = 500 µs: the stepped curve rises 23\\.3 % "
+     "slower than the exact one, so the destruction is expected at 20 ms instead of 15\\.48 ms "
+     "\\(29\\.2 % late\\)"},
+    {"FineStepNoWarning", {"simulate", "--max-voltage", "50", "--source", "63.5"}, 0, "summary",
+     "warning"},
+    {"RunEndsBeforeCrossing", {"simulate", "--source", "50.1", "--max-voltage", "50"}, 0,
+     "warning: the run ends at 50 ms, before the limit 50 V is crossed at t = -RC ln\\(1 - "
+     "50/50\\.1\\) = 62\\.17 ms; --duration 62\\.2ms reaches it(.|\\n)*summary +no destruction"},
+    {"SuggestedDurationReaches", {"simulate", "--source", "50.1", "--max-voltage", "50",
+                                  "--duration", "62.2ms"}, 0,
+     "summary +destroyed by over-voltage at t = 62\\.2 ms", "warning"},
+    {"UntilDestroyed", {"simulate", "--source", "50.1", "--max-voltage", "50", "--until-destroyed"},
+     0, "summary +destroyed by over-voltage at t = 62\\.2 ms with V = \\+50(\\.0[0-9]*)? V", "warning"},
+    {"UntilDestroyedReversed", {"simulate", "--source", "-1", "--until-destroyed"}, 0,
+     "summary +destroyed by reverse polarity at t = 10 µs"},
+    {"UntilDestroyedNever", {"simulate", "--until-destroyed", "--max-voltage", "50"}, 2,
+     "--until-destroyed: the module never reports a destruction here: the source 10 V does not "
+     "exceed the limit 50 V"},
+    {"UntilDestroyedAndDuration", {"simulate", "--until-destroyed", "--duration", "1"}, 2,
+     "excludes"},
+    {"PolaritySummary", {"simulate", "--source", "-10"}, 0,
+     "\\(polarity\\)9\\.99e-3;(.|\\n)*summary +destroyed by reverse polarity at t = 10 µs with "
+     "V = -9\\.99001 mV"},
+    {"BothCauses", {"simulate", "--source", "-63.5", "--max-voltage", "50", "--until-destroyed"}, 0,
+     "summary +destroyed by reverse polarity at t = 10 µs"},
+    {"Quiet", {"-q", "simulate", "--max-voltage", "50", "--source", "63.5"}, 0,
+     "^summary +destroyed by over-voltage[^\\n]*\\nRC curve[^\\n]*\\n$"},
+    {"SimulateJson", {"simulate", "--max-voltage", "50", "--source", "63.5", "--json"}, 0,
+     "^\\{\"capacitance\":1(\\.0*1)?e-05,[^\\n]*\"outcome\":\"destroyed\",\"cause\":"
+     "\"over-voltage\",\"destruction_text\":\"Capacitor Cap1 was destroyed \\(V\\) 5\\.00e1;\""
+     "[^\\n]*\"analytic_crossing\":0\\.0154[0-9]*,[^\\n]*\\}\\n$"},
     {"DestructionWithinTolerance", {"simulate", "--max-voltage", "50", "--source", "63.5",
                                     "--tolerance", "1"}, 0, "\\(within 1 %\\)"},
     {"DestructionOutsideTolerance", {"simulate", "--max-voltage", "50", "--source", "63.5",
@@ -285,6 +405,98 @@ TEST_P(HostCommandLine, StatusAndMessage)
 INSTANTIATE_TEST_SUITE_P(Rows, HostCommandLine, testing::ValuesIn(rows),
                          [](const testing::TestParamInfo<Row> &info) { return info.param.name; });
 
+std::vector<std::string> lines_of(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+[[maybe_unused]] std::string contents_of(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A long run thinned by steps or by time: the header with units, the
+// state at t = 0, the rows asked for, and the last sample.
+TEST_F(HostCommandLine, ThinnedCsvIsBoundedAndEndsWithTheLastSample)
+{
+    const struct {
+        const char *option, *value;
+        size_t lines;
+        const char *second_row;
+    } cases[] = {{"--csv-every", "1000", 1 + 1 + 1000, "0.01,6.3"},
+                 {"--csv-interval", "1s", 1 + 1 + 10, "1,10,"}};
+    for (const auto &c : cases) {
+        const fs::path csv = scratch() / (std::string("thinned") + c.option + ".csv");
+        const Outcome outcome = run_host(
+            {"-q", "simulate", "--duration", "10", c.option, c.value, "--csv", utf8_of(csv)});
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        const std::vector<std::string> lines = lines_of(csv);
+        ASSERT_EQ(lines.size(), c.lines) << c.option;
+        EXPECT_EQ(lines[0], "t (s),V (V),I (A)");
+        EXPECT_EQ(lines[1], "0,0,0.01");
+        EXPECT_EQ(lines[2].rfind(c.second_row, 0), 0u) << c.option << ": " << lines[2];
+        EXPECT_EQ(lines.back().rfind("10,", 0), 0u) << c.option << ": " << lines.back();
+    }
+}
+
+#ifndef _WIN32
+// Ctrl-C during a long run: whole rows, a plot of what ran, the place it
+// stopped, status 130.
+TEST_F(HostCommandLine, InterruptedRunKeepsWholeRowsAndAPlot)
+{
+    const fs::path csv = scratch() / "interrupted.csv";
+    const fs::path svg = scratch() / "interrupted.svg";
+    const fs::path log = scratch() / "interrupted.txt";
+    std::vector<std::string> words{(program_folder() / "dovrel-host").string(), "simulate",
+                                   "--duration", "1000", "--csv", csv.string(), "--plot",
+                                   svg.string()};
+    std::vector<char *> argv;
+    for (std::string &word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Well into the run: the first CSV rows are written.
+    for (int wait = 0; wait < 100 && (!fs::exists(csv) || fs::file_size(csv) < 100000); ++wait)
+        usleep(20000);
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+
+    const std::string output = contents_of(log);
+    EXPECT_TRUE(std::regex_search(output, std::regex("warning: the CSV file will take about 4\\.5 GB")))
+        << output;
+    std::smatch stopped;
+    ASSERT_TRUE(std::regex_search(
+        output, stopped, std::regex("interrupted at t = [^\n]* \\(step ([0-9]+) of 100000000\\)")))
+        << output;
+    const std::string rows = contents_of(csv);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), '\n');
+    const std::vector<std::string> lines = lines_of(csv);
+    // Every step up to the one it stopped at, each row whole.
+    EXPECT_EQ(lines.size(), 2 + std::stoull(stopped[1]));
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("[0-9.e-]+,[0-9.e-]+,[0-9.e-]+")))
+        << lines.back();
+    const std::string plot = contents_of(svg);
+    EXPECT_NE(plot.find("<polyline"), std::string::npos);
+    EXPECT_EQ(plot.substr(plot.size() - 7), "</svg>\n");
+}
+#endif
+
 // The pixels of a PNG file whose alpha is 0, and all its pixels.
 std::pair<int, int> clear_pixels(const fs::path &png)
 {
@@ -311,8 +523,9 @@ TEST_F(HostCommandLine, PicturesHaveATransparentBackgroundUnlessOpaque)
     ASSERT_EQ(run_host({"bitmaps", "--out", utf8_of(opaque), "--opaque"}).status, 0);
     // The family's picture has a white background; the variants' have
     // magenta.
-    EXPECT_EQ(clear_pixels(transparent / "imag1.png").first, 0);
-    for (const char *name : {"imag2.png", "imag3.png", "imag4.png"}) {
+    EXPECT_EQ(clear_pixels(transparent / "palette-family.png").first, 0);
+    for (const char *name :
+         {"palette-standard.png", "palette-polarized.png", "palette-variable.png"}) {
         const auto [clear, all] = clear_pixels(transparent / name);
         EXPECT_GT(clear, 0) << name;
         EXPECT_LT(clear, all) << name;

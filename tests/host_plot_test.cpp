@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <regex>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "si_text.h"
@@ -79,7 +82,7 @@ TEST(SvgPlot, AxesMarksAndTitleAsAnEngineerReadsThem)
         const double t = n * h;
         trace.add({n, t, 63.5 * (1 - std::exp(-t / rc)), 0.0635 * std::exp(-t / rc)});
     }
-    const std::string svg = svg_plot(trace, {1e-5, 1000, 63.5, 50, 0.0155});
+    const std::string svg = svg_plot(trace, {1e-5, 1000, 63.5, 50, PlotMarks::Destruction{0.0155, 50.01, "over-voltage"}});
 
     EXPECT_NE(svg.find(">10 µF, 1 kΩ, 63.5 V source, 50 V limit</text>"), std::string::npos);
     // 1-2-5 steps, at least four of them, the top of each scale labelled.
@@ -102,13 +105,14 @@ TEST(SvgPlot, AxesMarksAndTitleAsAnEngineerReadsThem)
                                                   "63\\.5 V</text>")));
     EXPECT_TRUE(std::regex_search(svg, std::regex("stroke-dasharray='4,3'/>\n<text[^>]*>limit "
                                                   "50 V</text>")));
-    EXPECT_NE(svg.find(">destroyed at 15.5 ms</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">destroyed (over-voltage) at 15.5 ms</text>"), std::string::npos);
 }
 
 TEST(SvgPlot, WithoutLimitAndWithRoomAboveTheSource)
 {
     PlotTrace trace;
-    trace.add(sample(1, 0.1, 0.01));
+    // One time constant into the charge: the source is within reach.
+    trace.add(sample(1, 6.3, 0.01));
     const std::string svg = svg_plot(trace, {4.7e-6, 2200, 10, 0, std::nullopt});
     EXPECT_NE(svg.find(">4.7 µF, 2.2 kΩ, 10 V source, no voltage limit</text>"),
               std::string::npos);
@@ -117,6 +121,240 @@ TEST(SvgPlot, WithoutLimitAndWithRoomAboveTheSource)
     // The source's 10 V would lie on the frame: the scale goes a step
     // higher.
     EXPECT_EQ(labels(svg, "V").back(), "12 V");
+}
+
+// ---- the plot's cases as an engineer meets them ----------------------------
+
+struct Label {
+    std::string text;
+    double x0, y0, x1, y1;
+};
+
+// The 12 px texts of the SVG with the room they take (7 px a character,
+// the advance of the renderer's sans-serif font).
+std::vector<Label> text_labels(const std::string &svg)
+{
+    std::vector<Label> found;
+    const std::regex text("<text x='([-0-9.e]+)' y='([-0-9.e]+)'(?: text-anchor='([a-z]+)')? "
+                          "font-size='12'[^>]*>([^<]*)</text>");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();
+         ++it) {
+        const std::string label = (*it)[4];
+        size_t characters = 0;
+        for (const char c : label) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
+        const double w = 7.0 * static_cast<double>(characters);
+        const std::string anchor = (*it)[3];
+        const double x0 = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
+        found.push_back({label, x0, y - 9, x0 + w, y + 3});
+    }
+    return found;
+}
+
+using Polyline = std::vector<std::pair<double, double>>;
+
+std::vector<Polyline> polylines(const std::string &svg)
+{
+    std::vector<Polyline> found;
+    // Found by hand: a regular expression over thousands of points runs
+    // out of stack.
+    for (size_t at = svg.find("<polyline"); at != std::string::npos;
+         at = svg.find("<polyline", at + 1)) {
+        const size_t begin = svg.find("points='", at) + 8;
+        Polyline points;
+        std::istringstream in(svg.substr(begin, svg.find('\'', begin) - begin));
+        double x = 0, y = 0;
+        char comma = 0;
+        while (in >> x >> comma >> y) points.emplace_back(x, y);
+        found.push_back(points);
+    }
+    return found;
+}
+
+// The destruction's vertical lines, as polylines of two points.
+std::vector<Polyline> destruction_lines(const std::string &svg)
+{
+    std::vector<Polyline> found;
+    const std::regex line("<line x1='([-0-9.e]+)' x2='([-0-9.e]+)' y1='([-0-9.e]+)' "
+                          "y2='([-0-9.e]+)' stroke='#8e44ad'");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator();
+         ++it)
+        found.push_back({{std::stod((*it)[1]), std::stod((*it)[3])},
+                         {std::stod((*it)[2]), std::stod((*it)[4])}});
+    return found;
+}
+
+bool overlap(const Label &a, const Label &b)
+{
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Whether the segment passes through the label (sampled finely enough
+// for a pixel).
+bool crosses(const Label &label, std::pair<double, double> a, std::pair<double, double> b)
+{
+    const double length = std::hypot(b.first - a.first, b.second - a.second);
+    const int samples = std::max(1, static_cast<int>(length * 2));
+    for (int k = 0; k <= samples; ++k) {
+        const double f = static_cast<double>(k) / samples;
+        const double x = a.first + f * (b.first - a.first), y = a.second + f * (b.second - a.second);
+        if (x > label.x0 && x < label.x1 && y > label.y0 && y < label.y1) return true;
+    }
+    return false;
+}
+
+// A charging run as the host makes it: the state at t = 0, then
+// backward-Euler steps until the module's tests would report a
+// destruction (|V| above the limit, or V below 0).
+struct Run {
+    const char *name;
+    double capacitance, resistance, source, max_voltage, step;
+    int64_t steps;
+};
+
+std::string plot_of(const Run &run)
+{
+    PlotTrace trace;
+    const double rc = run.capacitance * run.resistance;
+    trace.add({0, 0, 0, run.source / run.resistance});
+    double v = 0;
+    std::optional<PlotMarks::Destruction> destruction;
+    for (int64_t n = 1; n <= run.steps && !destruction; ++n) {
+        const double next = (run.step * run.source + rc * v) / (run.step + rc);
+        const double t = static_cast<double>(n) * run.step;
+        trace.add({n, t, next, run.capacitance * (next - v) / run.step});
+        v = next;
+        if (v < 0) destruction = PlotMarks::Destruction{t, v, "reverse polarity"};
+        else if (run.max_voltage > 0 && std::fabs(v) > run.max_voltage)
+            destruction = PlotMarks::Destruction{t, v, "over-voltage"};
+    }
+    return svg_plot(trace, {run.capacitance, run.resistance, run.source, run.max_voltage,
+                            destruction});
+}
+
+const Run runs[] = {
+    {"SourceEqualsLimit", 1e-5, 1000, 50, 50, 1e-5, 5000},
+    {"ReversePolarity", 1e-5, 1000, -10, 0, 1e-5, 5000},
+    {"ReversedBeyondTheLimit", 1e-5, 1000, -63.5, 50, 1e-3, 20},
+    {"OverVoltage", 1e-5, 1000, 63.5, 50, 1e-5, 5000},
+    {"CoarseStep", 1e-5, 1000, 63.5, 50, 5e-3, 10},
+    {"ShortRun", 1e-5, 1000, 10, 0, 1e-5, 3},
+    {"ThousandTimeConstants", 1e-5, 1000, 10, 0, 1e-5, 1'000'000},
+    {"Minutes", 1, 1000, 10, 0, 1, 5000},
+    {"Hours", 1, 10000, 10, 0, 10, 5000},
+    {"NoCurrent", 1e-5, 1000, 0, 0, 1e-5, 5000},
+};
+
+class PlotCase : public testing::TestWithParam<Run> {};
+
+// Whatever the run: no label overprints another, a tick label, a trace
+// or the line of destruction; no point is written twice; time never in
+// kiloseconds.
+TEST_P(PlotCase, LabelsStayClearAndPointsAreWrittenOnce)
+{
+    const std::string svg = plot_of(GetParam());
+    const std::vector<Label> texts = text_labels(svg);
+    ASSERT_FALSE(texts.empty());
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t k = i + 1; k < texts.size(); ++k)
+            EXPECT_FALSE(overlap(texts[i], texts[k]))
+                << "\"" << texts[i].text << "\" and \"" << texts[k].text << "\"";
+    std::vector<Polyline> lines = polylines(svg);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const Polyline &line : lines)
+        for (size_t i = 1; i < line.size(); ++i)
+            EXPECT_NE(line[i], line[i - 1]) << "point " << i << " twice";
+    for (const Polyline &line : destruction_lines(svg)) lines.push_back(line);
+    for (const Label &label : texts)
+        for (const Polyline &line : lines)
+            for (size_t i = 1; i < line.size(); ++i)
+                ASSERT_FALSE(crosses(label, line[i - 1], line[i]))
+                    << "\"" << label.text << "\" is crossed near (" << line[i].first << ", "
+                    << line[i].second << ")";
+    EXPECT_EQ(svg.find(" ks<"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PlotCase, testing::ValuesIn(runs),
+                         [](const testing::TestParamInfo<Run> &info) { return info.param.name; });
+
+const Run &run_named(std::string_view name)
+{
+    for (const Run &run : runs)
+        if (run.name == name) return run;
+    throw std::logic_error("no run " + std::string(name));
+}
+
+// The y of the tick label `text`.
+double tick_y(const std::string &svg, const std::string &text)
+{
+    for (const Label &label : text_labels(svg))
+        if (label.text == text) return label.y1 - 3 - 4;
+    return NAN;
+}
+
+TEST(SvgPlot, VoltageScaleFollowsTheDataWithTheSourceAsAnArrowFarAbove)
+{
+    const std::string short_run = plot_of(run_named("ShortRun"));
+    // 3 steps of 10 µs reach 30 mV: the scale is in millivolts, and the
+    // 10 V source an arrow at the top.
+    EXPECT_EQ(labels(short_run, "mV").front(), "0 mV");
+    EXPECT_EQ(labels(short_run, "mV").back(), "35 mV");
+    EXPECT_NE(short_run.find(">source 10 V off the scale</text>"), std::string::npos);
+    EXPECT_EQ(short_run.find("stroke-dasharray='8,5'"), std::string::npos);
+    // A whole charge takes the source in, as its asymptote.
+    const std::string charged = plot_of(run_named("ThousandTimeConstants"));
+    EXPECT_NE(charged.find(">source 10 V</text>"), std::string::npos);
+    EXPECT_EQ(charged.find("off the scale"), std::string::npos);
+}
+
+TEST(SvgPlot, TimeInSecondsThenMinutesThenHours)
+{
+    const struct {
+        const char *run, *last_tick;
+    } cases[] = {{"ShortRun", "30 µs"}, {"OverVoltage", "16 ms"},
+                 {"ThousandTimeConstants", "10 s"}, {"Minutes", "100 min"}, {"Hours", "14 h"}};
+    for (const auto &c : cases) {
+        const std::string svg = plot_of(run_named(c.run));
+        const std::string unit = std::string(c.last_tick).substr(std::string(c.last_tick).find(' ') + 1);
+        const std::vector<std::string> times = labels(svg, unit);
+        ASSERT_FALSE(times.empty()) << c.run;
+        EXPECT_EQ(times[times.size() / 2 - 1], c.last_tick) << c.run;
+    }
+}
+
+TEST(SvgPlot, CurrentStartsAtSourceOverResistanceAndAZeroTraceHasOneTick)
+{
+    // A coarse run: the first step's current is 42 mA, the start 63.5 mA.
+    const std::string coarse = plot_of(run_named("CoarseStep"));
+    const Polyline current = polylines(coarse)[1];
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(current.front().first, 90); // t = 0, at the left edge
+    EXPECT_LT(current.front().second, tick_y(coarse, "60 mA"));
+
+    const std::string none = plot_of(run_named("NoCurrent"));
+    EXPECT_EQ(labels(none, "A"), std::vector<std::string>{"0 A"});
+    EXPECT_EQ(labels(none, "V"), std::vector<std::string>{"0 V"});
+}
+
+TEST(SvgPlot, DestructionMarkedWithItsCauseAndTheCrossingWithItsValue)
+{
+    const struct {
+        const char *run, *destroyed, *marker;
+    } cases[] = {
+        {"OverVoltage", ">destroyed (over-voltage) at 15.5 ms</text>", ">50 V at 15.49 ms</text>"},
+        {"CoarseStep", ">destroyed (over-voltage) at 20 ms</text>", ">50 V at 19.24 ms</text>"},
+        {"ReversePolarity", ">destroyed (reverse polarity) at 10 µs</text>",
+         ">-9.99 mV at 10 µs</text>"},
+        {"ReversedBeyondTheLimit", ">destroyed (reverse polarity) at 1 ms</text>",
+         ">-5.773 V at 1 ms</text>"},
+    };
+    for (const auto &c : cases) {
+        const std::string svg = plot_of(run_named(c.run));
+        EXPECT_NE(svg.find(c.destroyed), std::string::npos) << c.run;
+        EXPECT_NE(svg.find(c.marker), std::string::npos) << c.run;
+        EXPECT_NE(svg.find("<circle"), std::string::npos) << c.run;
+    }
+    EXPECT_EQ(plot_of(run_named("SourceEqualsLimit")).find("destroyed"), std::string::npos);
 }
 
 } // namespace

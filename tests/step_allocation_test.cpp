@@ -1,7 +1,8 @@
 // CalCompo's normal path allocates nothing, and PrintCompo no more than its
-// texts need. This program replaces the global operator new and delete to
-// count the allocations made anywhere in the process, the module included,
-// so it runs apart from the others.
+// texts need; an allocation of the module's own that fails is the module's
+// failure. This program replaces the global operator new and delete to
+// count (or fail) the allocations made anywhere in the process, the module
+// included, so it runs apart from the others.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +17,8 @@
 namespace {
 std::atomic<long> allocations{0};
 std::atomic<long> allocated_bytes{0};
+// The next allocation fails when set.
+std::atomic<bool> fail_next{false};
 }
 
 #define COUNTING_API __attribute__((visibility("default")))
@@ -30,6 +33,7 @@ COUNTING_API void *operator new(std::size_t size)
 {
     ++allocations;
     allocated_bytes += static_cast<long>(size);
+    if (fail_next.exchange(false)) throw std::bad_alloc();
     if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
@@ -122,6 +126,24 @@ TEST(ListingAllocation, EachLineAllocatesNoMoreThanItsTexts)
             EXPECT_LE(allocated_bytes.load() - before, 512) << "line " << k << " language "
                                                             << language;
         }
+}
+
+// The module's own allocation failing (PrintCompo's line of the listing)
+// is its failure DOVREL_FAILURE_NO_MEMORY, after the lock is released; the
+// host's std::bad_alloc from its callback is not (boundary_test.cpp).
+TEST(ListingAllocation, FailedAllocationIsTheModulesFailure)
+{
+    char16_t line[400];
+    double first = 0, second = 0;
+    uint8_t end = 0;
+    EXPECT_EQ(failure_of([&] {
+                  fail_next = true;
+                  PrintCompo(0, line, 399, 1, 9, 0, &first, &second, &end);
+              }),
+              DOVREL_FAILURE_NO_MEMORY);
+    fail_next = false;
+    EXPECT_TRUE(lock_is_free());
+    EXPECT_EQ(PrintCompo(0, line, 399, 1, 9, 0, &first, &second, &end), 0);
 }
 
 } // namespace

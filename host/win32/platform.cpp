@@ -1,34 +1,53 @@
 #include "platform.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 
 #include <io.h>
 #include <windows.h>
 
 #include "host.h"
+#include "win32/console_output.h"
 
 namespace host::platform {
 
 namespace {
-UINT console_code_page = 0;
+
+std::atomic<bool> interrupt_seen{false};
+
+HANDLE handle_of(std::FILE *stream)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }
 
-void prepare_console()
-{
-    // Our texts are UTF-8 bytes; a console shows them as such only with
-    // its output code page set so, which is given back at exit. A file or
-    // pipe receives the bytes as they are.
-    console_code_page = GetConsoleOutputCP();
-    if (console_code_page == 0 || console_code_page == CP_UTF8) return;
-    SetConsoleOutputCP(CP_UTF8);
-    std::atexit([] { SetConsoleOutputCP(console_code_page); });
-}
+
+} // namespace
 
 bool is_terminal(std::FILE *stream)
 {
-    DWORD mode = 0;
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+    return output_kind(handle_of(stream)) == ConsoleOutput::utf16;
+}
+
+void write_text(std::FILE *stream, std::string_view text)
+{
+    const HANDLE handle = handle_of(stream);
+    if (output_kind(handle) == ConsoleOutput::utf16) {
+        // What the C library holds goes first, so the order stays.
+        std::fflush(stream);
+        const std::u16string wide = utf16(text);
+        const auto *units = reinterpret_cast<const wchar_t *>(wide.data());
+        size_t done = 0;
+        while (done < wide.size()) {
+            DWORD written = 0;
+            const auto chunk = static_cast<DWORD>(std::min<size_t>(wide.size() - done, 8192));
+            if (!WriteConsoleW(handle, units + done, chunk, &written, nullptr) || written == 0)
+                break;
+            done += written;
+        }
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 std::FILE *open_file(const std::string &path, const char *mode)
@@ -38,5 +57,21 @@ std::FILE *open_file(const std::string &path, const char *mode)
     return _wfopen(reinterpret_cast<const wchar_t *>(wide_path.c_str()),
                    reinterpret_cast<const wchar_t *>(wide_mode.c_str()));
 }
+
+void catch_interrupt()
+{
+    std::signal(SIGINT, [](int) { interrupt_seen = true; });
+    // A console's Ctrl-C and Ctrl-Break: handled here, so the process is
+    // not ended before the run has written what it has.
+    SetConsoleCtrlHandler(
+        [](DWORD event) -> BOOL {
+            if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+            interrupt_seen = true;
+            return TRUE;
+        },
+        TRUE);
+}
+
+bool interrupted() { return interrupt_seen; }
 
 } // namespace host::platform

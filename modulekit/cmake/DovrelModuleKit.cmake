@@ -127,6 +127,9 @@ function(dovrel_add_family_module)
   target_link_libraries(${target}_usage INTERFACE dovrel_base)
   if(WIN32)
     target_link_libraries(${target}_usage INTERFACE user32 gdi32)
+    # The module's frames get the boundary's handler in place of GCC's, which
+    # it calls (platform/win32/boundary_handler.cpp).
+    target_link_options(${target}_usage INTERFACE -Wl,--wrap=__gxx_personality_seh0)
   else()
     target_link_libraries(${target}_usage INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
   endif()
@@ -143,6 +146,9 @@ function(dovrel_add_family_module)
   target_compile_features(${target}_objects PUBLIC cxx_std_20)
   # The file name that the family table gives its error texts.
   target_compile_definitions(${target}_objects PRIVATE DOVREL_MODULE_FILE_NAME=u\"${arg_NAME}.dll\")
+  if(DEFINED DOVREL_EXPORT_BOUNDARY AND NOT DOVREL_EXPORT_BOUNDARY)
+    target_compile_definitions(${target}_objects PRIVATE DOVREL_WITHOUT_BOUNDARY)
+  endif()
 
   add_library(${target} SHARED $<TARGET_OBJECTS:${target}_objects>)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${arg_NAME} PREFIX ""

@@ -9,16 +9,21 @@
 // of the body's frames do all of it. On Windows a structured exception (an
 // access violation, a floating-point trap, one raised by the host's window
 // procedure) passes through the module's GCC-built frames without running
-// their destructors, so the boundary keeps what it needs to do their work:
-// the lock's depth at entry and the temporaries allocated since
-// (platform/win32/temporaries.cpp). A clang-built frame
-// (platform/win32/seh_frames.c) gives the caller's floating-point settings
-// to the host's handler and runs the cleanup while that handler unwinds
-// the stack, and only then; the exception reaches the host as it was
-// raised. A host that continues execution instead finds the call as it
-// left it, except that it goes on under the caller's floating-point
-// settings. One raised inside the conversion library is carried through
-// the module as a C++ exception instead (LibraryFailure below).
+// their destructors. So each call notes, in a record in its own frame
+// linked to the thread's calls under way, what it needs to undo such an
+// exception: the lock's depth at entry, the temporaries allocated since
+// (platform/win32/temporaries.cpp) and the caller's floating-point
+// settings. Nothing else happens on the normal path: the module's frames
+// carry the language-specific handler of their own unwind information
+// (platform/win32/boundary_handler.cpp), which runs only while such an
+// exception is dispatched. It gives the caller's floating-point settings
+// to the host's handler while that handler is looked for, and does the
+// cleanup of each call whose frame the host's handler unwinds, and only
+// then; the exception reaches the host as it was raised. A host that
+// continues execution instead finds the call as it left it, except that it
+// goes on under the caller's floating-point settings. One raised inside
+// the conversion library is carried through the module as a C++ exception
+// instead (LibraryFailure below).
 #pragma once
 
 #include <cstdint>
@@ -46,28 +51,79 @@ struct alignas(16) TemporaryBlock {
     uint64_t number;       // 1, 2, ... in the order of allocation
 };
 
+struct BoundaryEntry;
+
 // The exports under way on one thread and their temporaries. All zero is
 // a thread on which none is.
 struct ThreadCalls {
-    TemporaryBlock newest;  // `older` is the newest block
-    uint64_t count;         // blocks linked so far
-    bool inside;            // an export runs, and not the host's callback in it
+    TemporaryBlock newest;    // `older` is the newest block
+    uint64_t count;           // blocks linked so far
+    BoundaryEntry *innermost; // the newest call, or the host's callback, under way
+    bool host_exception;      // a C++ exception is leaving the host's callback
 };
 
-// What the boundary remembers of the call's entry.
+// The calling thread's calls, in the image's thread-local storage
+// (platform/win32/seh_frames.c), read as the system lays it out: the
+// thread's block for this image at index _tls_index of the table at
+// gs:0x58, the storage at its offset in the image's .tls section. Four
+// instructions where TlsGetValue is a call, and GCC's thread_local one too.
+inline ThreadCalls &thread_calls() noexcept
+{
+    ThreadCalls *calls;
+    __asm__("movq %%gs:0x58, %0\n\t"
+            "movl _tls_index(%%rip), %%eax\n\t"
+            "movq (%0,%%rax,8), %0\n\t"
+            "leaq dovrel_thread_calls_storage@SECREL32(%0), %0"
+            : "=r"(calls)
+            :
+            : "rax");
+    return *calls;
+}
+
+// The calling thread's depth of the module-wide lock: 0 when it does not
+// hold it.
+long lock_depth() noexcept;
+
+// What the boundary notes of a call at its entry, in the call's frame, and
+// of a call to the host's window procedure (a callout): the calls under
+// way on the thread, newest first. An export that the host's callback
+// calls is a call of its own, outside the one that sent the message.
 struct BoundaryEntry {
+    BoundaryEntry *outer;
     ThreadCalls *calls;
     uint64_t temporaries; // the blocks linked before the call
     long lock_depth;      // this thread's depth of the module-wide lock
+    bool callout;
     bool float_saved;
     FloatEnvironment float_environment;
+
+    [[gnu::always_inline]] BoundaryEntry(ThreadCalls &thread, bool is_callout) noexcept
+        : calls(&thread), temporaries(thread.count), callout(is_callout), float_saved(false)
+    {
+        // A record below this one on the stack belongs to a frame that is
+        // gone: nothing outer can be there.
+        BoundaryEntry *const newest = thread.innermost;
+        outer = reinterpret_cast<uintptr_t>(newest) > reinterpret_cast<uintptr_t>(this) ? newest
+                                                                                       : nullptr;
+        // Only a call made while another is under way on this thread can
+        // find the lock held by it.
+        lock_depth = outer != nullptr ? platform::lock_depth() : 0;
+        thread.host_exception = false;
+        thread.innermost = this;
+    }
+    [[gnu::always_inline]] ~BoundaryEntry() { calls->innermost = outer; }
+    BoundaryEntry(const BoundaryEntry &) = delete;
+    BoundaryEntry &operator=(const BoundaryEntry &) = delete;
+
+    // Whether this is an export's call that the host made, rather than one
+    // made from another export of the module.
+    bool outermost() const noexcept { return outer == nullptr || outer->callout; }
 };
 
-void enter_boundary(BoundaryEntry &entry) noexcept;
-void leave_boundary(const BoundaryEntry &entry) noexcept;
-// The cleanup of a call that an exception ends: called by the boundary's
-// frame while the stack unwinds.
-extern "C" void dovrel_boundary_unwound(void *entry) noexcept;
+// Unlinks the blocks numbered above `count` that outlive their call (none,
+// unless the module keeps an allocation made during a call); they are
+// freed as usual later.
+void keep_temporaries_since(ThreadCalls &calls, uint64_t count) noexcept;
 
 // A structured exception raised inside the conversion library. The calls
 // into the library turn it into this C++ exception, so that the module's
@@ -79,29 +135,39 @@ struct LibraryFailure {
     [[noreturn]] void raise_again() const;
 };
 
+// The body runs in the export's own frame: the record is all that the
+// boundary adds to it.
 template <class Body>
-void run_at_boundary(FloatSettings settings, Body &body)
+[[gnu::always_inline]] inline void run_at_boundary(FloatSettings settings, Body &body)
 {
-    BoundaryEntry entry;
-    enter_boundary(entry);
-    entry.float_saved = settings == FloatSettings::defaults;
-    dovrel_float_settings caller{};
-    if (entry.float_saved) {
-        const FloatEnvironment &saved = entry.float_environment = FloatEnvironment::current();
-        caller = {saved.mxcsr(), saved.x87_control(), saved.x87_status(), saved.x87_switched()};
-        saved.switch_to_defaults();
+    // Locals where the record's fields would do, so that the compiler
+    // knows them after the body: the record itself is the handler's.
+    ThreadCalls &calls = thread_calls();
+    const uint64_t temporaries = calls.count;
+    const bool defaults = settings == FloatSettings::defaults;
+    BoundaryEntry entry(calls, false);
+    entry.float_saved = defaults;
+    if (defaults) {
+        entry.float_environment = FloatEnvironment::current();
+        entry.float_environment.switch_to_defaults();
     }
-    dovrel_boundary_frame([](void *context) { (*static_cast<Body *>(context))(); }, &body,
-                          dovrel_boundary_unwound, &entry, entry.float_saved ? &caller : nullptr);
-    if (entry.float_saved) entry.float_environment.restore();
-    leave_boundary(entry);
+    body();
+    if (defaults) entry.float_environment.restore();
+    if (calls.count != temporaries && entry.outermost()) keep_temporaries_since(calls, temporaries);
 }
 
 #else
 
+// What the boundary knows of the calls on this thread.
+struct ThreadCalls {
+    bool host_exception; // a C++ exception is leaving the host's callback
+};
+extern thread_local ThreadCalls thread_calls [[gnu::tls_model("initial-exec")]];
+
 template <class Body>
 void run_at_boundary(FloatSettings settings, Body &body)
 {
+    thread_calls.host_exception = false;
     if (settings == FloatSettings::defaults) {
         const DefaultFloatEnvironment defaults;
         body();
@@ -111,5 +177,10 @@ void run_at_boundary(FloatSettings settings, Body &body)
 }
 
 #endif
+
+// Whether the exception being handled came out of the host's callback
+// (its window procedure): the host's own, to pass on as it is, whatever
+// its type. Answered once; each export's entry forgets it.
+bool take_host_exception() noexcept;
 
 } // namespace dovrel::platform

@@ -1,17 +1,21 @@
 # Runs the validator and checks what it found: every check ran (of those
 # that FILTER picks, when given), exactly the checks in EXPECTED failed
 # (none when it is empty), and the exit status is 1 when something failed
-# and 0 otherwise.
+# and 0 otherwise. A check that crashed or timed out counts as failed.
 #   cmake -DVALIDATOR=... -DMODULE=... -DCONVERSION=... -DJSON=...
 #         [-DEXPECTED=a;b] [-DFILTER=regex] [-DEMULATOR=wine] [-DTIMEOUT=20]
+#         [-DALLOW_SKIPS=ON] [-DHELPER_PID_FILE=path]
 #         -P expect_failures.cmake
 cmake_policy(SET CMP0054 NEW)
 if(NOT DEFINED TIMEOUT)
   set(TIMEOUT 30)
 endif()
 set(filter_option)
+if(ALLOW_SKIPS)
+  list(APPEND filter_option --allow-skips)
+endif()
 if(FILTER)
-  set(filter_option --filter ${FILTER})
+  list(APPEND filter_option --filter ${FILTER})
 endif()
 execute_process(
   COMMAND ${EMULATOR} ${VALIDATOR} --timeout ${TIMEOUT} --json ${JSON} ${filter_option}
@@ -42,7 +46,7 @@ math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
   string(JSON name GET "${json}" checks ${i} name)
   string(JSON state GET "${json}" checks ${i} status)
-  if(state STREQUAL "failed")
+  if(state MATCHES "^(failed|crashed|timed-out)$")
     list(APPEND failed ${name})
   endif()
 endforeach()
@@ -51,4 +55,18 @@ set(expected_sorted ${EXPECTED})
 list(SORT expected_sorted)
 if(NOT "${failed}" STREQUAL "${expected_sorted}")
   message(FATAL_ERROR "failed: [${failed}], expected: [${expected_sorted}]")
+endif()
+
+# A helper process that the module started must have gone with the check.
+if(HELPER_PID_FILE AND EXISTS ${HELPER_PID_FILE})
+  file(STRINGS ${HELPER_PID_FILE} helper)
+  file(REMOVE ${HELPER_PID_FILE})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+  execute_process(COMMAND kill -0 ${helper} RESULT_VARIABLE alive ERROR_QUIET)
+  if(alive EQUAL 0)
+    execute_process(COMMAND kill -9 ${helper})
+    message(FATAL_ERROR "the module's helper process ${helper} outlived its check")
+  endif()
+elseif(HELPER_PID_FILE)
+  message(FATAL_ERROR "the module started no helper process")
 endif()

@@ -10,6 +10,9 @@
 #include <vector>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <climits>
+#include <cstdlib>
 
 #include "dovrel/dovrel.h"
 #include "hostkit/exports.h"
@@ -19,6 +22,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #ifdef FAULT_NON_SYSTEM_IMPORT
@@ -120,6 +124,48 @@ struct UnloadOriginal {
 }
 
 [[maybe_unused]] std::recursive_mutex own_lock;
+
+// Faults of the module's load and unload: what its static constructors
+// and destructors (run from DllMain on Windows) do to the host process.
+#if defined(FAULT_EXIT_AT_LOAD) || defined(FAULT_ABORT_AT_LOAD) || defined(FAULT_CRASH_AT_LOAD) || \
+    defined(FAULT_HANG_AT_LOAD) || defined(FAULT_CRASH_AT_UNLOAD) || defined(FAULT_PRINTING_THREAD)
+struct LoadFault {
+    LoadFault()
+    {
+#if defined(FAULT_EXIT_AT_LOAD) && defined(_WIN32)
+        ExitProcess(0);
+#elif defined(FAULT_EXIT_AT_LOAD)
+        _exit(0);
+#elif defined(FAULT_ABORT_AT_LOAD)
+        std::abort();
+#elif defined(FAULT_CRASH_AT_LOAD)
+        crash();
+#elif defined(FAULT_HANG_AT_LOAD)
+        for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#elif defined(FAULT_PRINTING_THREAD)
+        // Fake report lines, for ever, from a thread that the unload
+        // leaves running.
+        // The load returns once the thread has printed (not on Windows,
+        // where the thread cannot start before the load has ended).
+        static std::atomic<bool> printed{false};
+        std::thread([] {
+            for (;;) {
+                std::printf("library.exports               passed\n0 failed, 0 skipped\n");
+                std::fflush(stdout);
+                printed = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }).detach();
+#ifndef _WIN32
+        while (!printed) std::this_thread::yield();
+#endif
+#endif
+    }
+#ifdef FAULT_CRASH_AT_UNLOAD
+    ~LoadFault() { crash(); }
+#endif
+} load_fault;
+#endif
 
 } // namespace
 
@@ -236,6 +282,15 @@ DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity, i
     const size_t at = text.find(u"ft10\u00B5;");
     if (at != text.npos) text.replace(at, 6, u"ft10.0\u00B5;");
     put(buffer, cut(text, capacity));
+#elif defined(FAULT_LANGUAGE_OUTSIDE_LOCK)
+    // The language stored for the texts before the lock is taken: another
+    // thread's call in between changes it.
+    static std::atomic<uint16_t> stored{9};
+    stored = language;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+         std::chrono::steady_clock::now() < until;) {
+    }
+    real().GetValCompo(buffer, capacity, variant, stored);
 #elif defined(FAULT_SHARED_SCRATCH)
     // One scratch buffer for every caller, outside the lock.
     static dovrel_char scratch[512];
@@ -248,7 +303,14 @@ DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity, i
 #endif
 }
 
-DOVREL_API uint16_t DOVREL_CALL GetTypOp(void) { return real().GetTypOp(); }
+DOVREL_API uint16_t DOVREL_CALL GetTypOp(void)
+{
+#ifdef FAULT_HANG_IN_GETTYPOP
+    // Every call waits for ever: each check that calls it hangs.
+    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#endif
+    return real().GetTypOp();
+}
 
 #ifndef FAULT_MISSING_EXPORT
 DOVREL_API int32_t DOVREL_CALL RInCompo(uint64_t unused1, uint64_t unused2, uint64_t unused3,
@@ -265,6 +327,16 @@ DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity, int
     const std::u16string given(reinterpret_cast<const char16_t *>(list));
 #endif
     real().CtlValCompo(list, capacity, variant, language);
+#ifdef FAULT_LEAK_ON_NORMAL_CALL
+    // 64 KiB of scratch memory per call, never freed (for the first 3000
+    // calls, so that the checks that make many calls still end).
+    static std::atomic<int> leaked{0};
+    if (leaked++ < 3000) {
+        static char *volatile scratch = nullptr;
+        scratch = new char[65536];
+        std::memset(scratch, 1, 65536);
+    }
+#endif
 #ifdef FAULT_VALUE_OVERRUN
     if (capacity >= 0) list[capacity + 1] = u'!';
 #endif
@@ -303,6 +375,14 @@ DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity, int
 
 DOVREL_API void DOVREL_CALL ImagCompo(int32_t index, dovrel_bitmap *bitmap, uint16_t unused3)
 {
+#ifdef FAULT_PICTURE_TABLE
+    // Not a fault: a family whose pictures are a table has no index to
+    // overflow, and answers any index past it with no picture.
+    if (index == INT32_MAX) {
+        *bitmap = nullptr;
+        return;
+    }
+#endif
     real().ImagCompo(index, bitmap, unused3);
 #ifdef FAULT_CRASH_IN_IMAGCOMPO
     // Outside the palette the picture table is read past its end.
@@ -350,17 +430,42 @@ DOVREL_API uint8_t DOVREL_CALL PrintCompo(uint64_t unused1, dovrel_char *buffer,
                                           double *first_number, double *second_number,
                                           uint8_t *end_flag)
 {
-    return real().PrintCompo(unused1, buffer, capacity, line, language, unused6, first_number,
-                             second_number, end_flag);
+    const uint8_t result = real().PrintCompo(unused1, buffer, capacity, line, language, unused6,
+                                             first_number, second_number, end_flag);
+#ifdef FAULT_PRINT_NO_END_FLAG
+    *end_flag = 0; // the listing never ends
+#endif
+#ifdef FAULT_PRINT_OVERRUN
+    if (*end_flag == 0) buffer[capacity] = u'!'; // one unit past the capacity
+#endif
+    return result;
 }
 
 DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component *component,
                                                dovrel_control *control, uint64_t unused3)
 {
 #ifdef FAULT_HANG_IN_TYPECOMPOVISUAL
-    // A variant this family does not have sends it round for ever.
-    if (component->CompoVariant >= 3)
+    // A variant this family does not have sends it round for ever, after
+    // starting a helper process that would outlive its host (its number
+    // is left beside the module, for the test).
+    if (component->CompoVariant >= 3) {
+#ifndef _WIN32
+        static std::atomic<bool> started{false};
+        if (!started.exchange(true)) {
+            const std::string self = hostkit::path_of_library_at(reinterpret_cast<const void *>(&real));
+            const std::string pid_file = hostkit::folder_of(self) + "helper.pid";
+            if (fork() == 0) {
+                if (FILE *file = std::fopen(pid_file.c_str(), "w")) {
+                    std::fprintf(file, "%d\n", static_cast<int>(getpid()));
+                    std::fclose(file);
+                }
+                sleep(600);
+                _exit(0);
+            }
+        }
+#endif
         for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 #endif
     return real().TypeCompoVisual(component, control, unused3);
 }
@@ -389,6 +494,14 @@ DOVREL_API uint8_t DOVREL_CALL CalCompo(
     uint64_t unused17, dovrel_char *messages, int32_t message_capacity, uint64_t unused20,
     uint16_t *status, double **settings)
 {
+#ifdef FAULT_APPEND_PAST_CAPACITY
+    // The capacity taken as the room behind a text of more than two units,
+    // not as the bound of the whole text.
+    if (messages != nullptr && message_capacity >= 0) {
+        const int32_t length = static_cast<int32_t>(std::u16string_view(reinterpret_cast<const char16_t *>(messages)).size());
+        if (length > 2) message_capacity += length;
+    }
+#endif
     const uint8_t result =
         real().CalCompo(mode, components, elements, language, unused5, element_index, currents,
                         saved_voltages, step_result, voltages, value_index, previous_voltages,
@@ -413,6 +526,10 @@ DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t unused1, dovrel_element **eleme
                                            element_index, unused8, record);
 #ifdef FAULT_OP_VALUES_HOST_BYTE
     record->host66[0] ^= 1; // a byte of the host's
+#endif
+#if defined(FAULT_SECOND_OPERATING_VALUE) || defined(FAULT_DECLARED_SECOND_OPERATING_VALUE)
+    // A second value, in slot 2: a fault unless the family declares two.
+    if (record->OpValues[1] != 0.0) record->OpValues[2] = 2 * record->OpValues[1];
 #endif
 #ifdef FAULT_TRAP_UNDER_VCL
     // A division by zero that the default settings mask and a VCL

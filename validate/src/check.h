@@ -10,7 +10,14 @@ namespace validate {
 
 class Context;
 
-enum class Status { passed, failed, skipped, warning };
+// crashed and timed_out are failures of their own kind: the check's
+// process died or was cut short, in the call its reason names.
+enum class Status { passed, failed, skipped, warning, crashed, timed_out };
+
+inline bool is_failure(Status status)
+{
+    return status == Status::failed || status == Status::crashed || status == Status::timed_out;
+}
 
 struct Outcome {
     Status status = Status::passed;
@@ -31,22 +38,29 @@ inline void require(bool condition, const std::string &reason)
     if (!condition) throw CheckFailed(reason);
 }
 
+// What a check needs besides the module: the conversion library (it skips
+// without one), memory figures that mean something (the runner skips it
+// without starting a child in a sanitizer build).
+enum Needs : unsigned { needs_module = 0, needs_conversion = 1, needs_memory_figures = 2 };
+
 struct Check {
     std::string name;
+    std::string area; // the name's first part: "library", "texts", ...
     std::string description;
+    unsigned needs = needs_conversion;
     // Returns normally when the check passed; a warning is returned through
     // Context::warn.
     std::function<void(Context &)> run;
 };
 
-std::vector<Check> &checks();
+// Every registered check, in the order of the interface's areas and, in
+// an area, the order of registration.
+const std::vector<Check> &checks();
 
 // Registers a check at start-up; each file of checks/ holds a few.
 struct RegisterCheck {
-    RegisterCheck(std::string name, std::string description, std::function<void(Context &)> run)
-    {
-        checks().push_back({std::move(name), std::move(description), std::move(run)});
-    }
+    RegisterCheck(std::string name, std::string description, std::function<void(Context &)> run,
+                  unsigned needs = needs_conversion);
 };
 
 } // namespace validate

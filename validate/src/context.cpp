@@ -6,6 +6,7 @@
 #include "check.h"
 #include "hostkit/module_table.h"
 #include "hostkit/utf.h"
+#include "trace.h"
 
 namespace validate {
 
@@ -23,46 +24,62 @@ uint64_t seed_for(uint64_t seed, const std::string &name)
 Context::Context(const Options &options, const std::string &check_name)
     : options_(options), random_(seed_for(options.seed, check_name))
 {
+    // The parent read the file before starting any child.
+    std::string error;
+    if (auto declared = read_declarations(options.declare_path, error)) declared_ = std::move(*declared);
+}
+
+const hostkit::Session &Context::session()
+{
+    if (session_ == nullptr) {
+        hostkit::SessionOptions open;
+        open.module_path = options_.module_path;
+        open.conversion_path = options_.conversion_path;
+        // A check that needs the conversion library skips without it; the
+        // others run. Each check makes the windows it needs and registers.
+        open.conversion_required = false;
+        open.make_window = false;
+        open.language.reset();
+        trace_call_begin("loading the module");
+        try {
+            session_ = std::make_unique<hostkit::Session>(open);
+        } catch (const hostkit::SessionError &error) {
+            trace_call_end();
+            if (error.kind() == hostkit::SessionError::Kind::module_not_loaded)
+                throw CheckFailed(cannot_load + std::string(error.what()));
+            throw CheckSkipped(error.what());
+        }
+        trace_call_end();
+        module_ = traced(session_->module());
+    }
+    return *session_;
 }
 
 const hostkit::ModuleExports &Context::module()
 {
-    if (!module_library_.loaded()) {
-        module_library_ = hostkit::Library(options_.module_path);
-        require(module_library_.loaded(), module_library_.error());
-        // library.exports fails for a missing export; the checks that need
-        // the whole table cannot run.
-        const std::vector<std::string> missing = module_.resolve(module_library_);
-        if (!missing.empty()) {
-            module_library_.unload();
-            throw CheckSkipped("the module has a " + hostkit::describe_missing(missing));
-        }
-    }
+    session();
     return module_;
 }
 
-void Context::unload() { module_library_.unload(); }
+void Context::unload()
+{
+    window_language_.reset();
+    if (session_ == nullptr) return;
+    trace_call_begin("unloading the module");
+    session_.reset();
+    trace_call_end();
+}
 
 const hostkit::Library &Context::conversion_library()
 {
-    if (!conversion_loaded_) {
-        conversion_loaded_ = true;
-        conversion_library_ = hostkit::Library(options_.conversion_path);
-        if (!conversion_library_.loaded())
-            throw CheckSkipped("no value-conversion library: " + conversion_library_.error());
-        const std::vector<std::string> missing = conversion_.resolve(conversion_library_);
-        if (!missing.empty())
-            throw CheckSkipped("the value-conversion library has a " +
-                               hostkit::describe_missing(missing));
-    }
-    if (!conversion_library_.loaded()) throw CheckSkipped("no value-conversion library");
-    return conversion_library_;
+    if (!session().has_conversion()) throw CheckSkipped("no value-conversion library: " + session().conversion_error());
+    return session().conversion_library();
 }
 
 const hostkit::ConversionExports &Context::conversion()
 {
     conversion_library();
-    return conversion_;
+    return session().conversion();
 }
 
 std::string Context::module_file_name() const
@@ -78,9 +95,19 @@ std::string Context::module_file_name() const
 
 void Context::register_host(const hostkit::ErrorWindow &window, uint16_t language)
 {
-    hostkit::ModuleTable table;
-    table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(conversion_library().handle()));
+    conversion_library();
+    hostkit::ModuleTable table = session().module_table();
     module().PElectro(nullptr, window.handle(), language, table.variable());
+}
+
+hostkit::ErrorWindow &Context::registered_window(uint16_t language)
+{
+    if (window_ == nullptr) window_ = std::make_unique<hostkit::ErrorWindow>();
+    if (window_language_ != language) {
+        register_host(*window_, language);
+        window_language_ = language;
+    }
+    return *window_;
 }
 
 std::u16string fetch_text(const std::function<void(dovrel_char *, int32_t)> &call, int32_t capacity)

@@ -1,7 +1,10 @@
 #include "options.h"
 
 #include <chrono>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "hostkit/library.h"
@@ -11,24 +14,58 @@ namespace validate {
 const char *usage_text()
 {
     return "usage: dovrel-validate [options] MODULE\n"
+           "  --help                     this text\n"
            "  --list                     the checks, each with a one-line description\n"
            "  --filter REGEX             only the checks whose name matches\n"
            "  --only-failed              print only the checks that did not pass\n"
+           "  --allow-skips              exit 0 even when checks were skipped or none was selected\n"
            "  --json FILE                write the results to FILE\n"
-           "  --seed N                   make every random choice from N\n"
+           "  --module-log FILE          keep what the module itself prints (at most 64 KiB per\n"
+           "                             check) in FILE; it never goes into the report\n"
+           "  --seed N                   make every random choice from N (0 to 2^64 - 1)\n"
            "  --timeout SECONDS          time allowed to each check (default 60)\n"
+           "  --call-timeout SECONDS     time one export call may take before the check is cut\n"
+           "                             short as a hang (default 15, at most --timeout); once\n"
+           "                             an export has hung, a fifth of it (at least 2 s) for\n"
+           "                             its later calls\n"
            "  --in-process               run the checks in this process, for a debugger\n"
            "  --conversion-library PATH  the value-conversion library (default: unitconv\n"
-           "                             beside the module)\n";
+           "                             beside the module)\n"
+           "  --declare FILE             what the module's family chooses (default:\n"
+           "                             MODULE.validate beside the module, when it exists),\n"
+           "                             one item a line, \"#\" starting a comment:\n"
+           "      operating-values N     CalOpera reports N values (0 to 7) in OpValues slots\n"
+           "                             1 to N for an element the module evaluates (not\n"
+           "                             declared: any finite values there)\n"
+           "      fails CALL             the failing call CALL must end with its failure\n"
+           "      no-failure CALL        the failing call CALL returns normally in this family\n"
+           "                             CALL as the failures checks name it, e.g.\n"
+           "                             \"ImagCompo(2147483647)\" (by default either way)\n"
+           "exit status: 0 all passed, 1 a check failed, crashed or hung, or (without\n"
+           "--allow-skips) was skipped or none was selected, 2 a wrong command line\n";
 }
 
 namespace {
 
-bool parse_number(const std::string &text, double &value)
+// A finite number of seconds above 0 that a clock can hold.
+bool parse_seconds(const std::string &text, double &value)
 {
     char *end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size();
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) &&
+           value > 0 && value <= 1e6;
+}
+
+// A whole decimal number from 0 to 2^64 - 1, digits only.
+bool parse_seed(const std::string &text, uint64_t &value)
+{
+    if (text.empty() || text.size() > 20) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    char *end = nullptr;
+    value = std::strtoull(text.c_str(), &end, 10);
+    return errno == 0 && end == text.c_str() + text.size();
 }
 
 } // namespace
@@ -52,33 +89,44 @@ std::optional<Options> parse_options(int argc, char **argv, std::string &error)
         std::string text;
         if (word == "--list") {
             options.list = list_only = true;
+        } else if (word == "--help" || word == "-h") {
+            options.help = list_only = true;
         } else if (word == "--only-failed") {
             options.only_failed = true;
+        } else if (word == "--allow-skips") {
+            options.allow_skips = true;
         } else if (word == "--in-process") {
             options.in_process = true;
         } else if (word == "--filter") {
             if (!value(options.filter)) return std::nullopt;
         } else if (word == "--json") {
             if (!value(options.json_path)) return std::nullopt;
+        } else if (word == "--module-log") {
+            if (!value(options.module_log_path)) return std::nullopt;
+        } else if (word == "--declare") {
+            if (!value(options.declare_path)) return std::nullopt;
         } else if (word == "--conversion-library") {
             if (!value(options.conversion_path)) return std::nullopt;
         } else if (word == "--run-check") {
             if (!value(options.run_check)) return std::nullopt;
+        } else if (word == "--run-probe") {
+            if (!value(options.run_probe)) return std::nullopt;
         } else if (word == "--result-file") {
             if (!value(options.result_path)) return std::nullopt;
+        } else if (word == "--trace-file") {
+            if (!value(options.trace_path)) return std::nullopt;
         } else if (word == "--seed") {
-            double seed = 0;
             if (!value(text)) return std::nullopt;
-            char *end = nullptr;
-            options.seed = std::strtoull(text.c_str(), &end, 10);
-            if (text.empty() || end != text.c_str() + text.size() || !parse_number(text, seed)) {
-                error = "--seed needs a whole number";
+            if (!parse_seed(text, options.seed)) {
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
                 return std::nullopt;
             }
-        } else if (word == "--timeout") {
+        } else if (word == "--timeout" || word == "--call-timeout") {
             if (!value(text)) return std::nullopt;
-            if (!parse_number(text, options.timeout_seconds) || options.timeout_seconds <= 0) {
-                error = "--timeout needs a number of seconds above 0";
+            double &into = word == "--timeout" ? options.timeout_seconds : options.call_timeout_seconds;
+            if (!parse_seconds(text, into)) {
+                error = std::string(word) + " needs a finite number of seconds above 0 and up to 1e6, not \"" +
+                        text + "\"";
                 return std::nullopt;
             }
         } else if (word.size() > 1 && word[0] == '-') {
@@ -95,12 +143,16 @@ std::optional<Options> parse_options(int argc, char **argv, std::string &error)
         error = "no module given";
         return std::nullopt;
     }
+    options.call_timeout_seconds = std::min(options.call_timeout_seconds, options.timeout_seconds);
     // A bare file name means the current folder, as it does for a host.
     if (!options.module_path.empty() && hostkit::folder_of(options.module_path).empty())
         options.module_path = "./" + options.module_path;
     if (options.conversion_path.empty() && !options.module_path.empty())
         options.conversion_path =
             hostkit::folder_of(options.module_path) + hostkit::library_file("unitconv");
+    if (options.declare_path.empty() && !options.module_path.empty() &&
+        std::filesystem::exists(options.module_path + ".validate"))
+        options.declare_path = options.module_path + ".validate";
     return options;
 }
 

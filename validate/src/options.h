@@ -13,14 +13,22 @@ struct Options {
     std::string filter;          // regular expression over the check names
     std::string json_path;
     uint64_t seed = 0;
+    std::string declare_path;    // default: MODULE.validate, when it exists
+    std::string module_log_path; // default: none (the module's output is dropped)
     double timeout_seconds = 60;
+    // Time one export call may take before the check counts as a hang.
+    double call_timeout_seconds = 15;
     bool list = false;
+    bool help = false;
+    bool allow_skips = false;
     bool only_failed = false;
     bool in_process = false;
     // Hidden: run one check in this process and write its result to a file;
     // the parent validator passes these to its children.
     std::string run_check;
     std::string result_path;
+    std::string trace_path;
+    std::string run_probe; // "load": load, register and unload the module once
 };
 
 // Parses argv; on a wrong command line returns nothing and sets `error`.

@@ -17,6 +17,9 @@ struct ProcessFigures {
 
 ProcessFigures process_figures();
 
+// The threads of this process.
+int64_t thread_count();
+
 // True in a sanitizer build, whose allocator keeps freed memory on purpose.
 constexpr bool memory_figures_meaningful()
 {

@@ -12,6 +12,8 @@ const char *status_text(Status status)
     case Status::failed: return "failed";
     case Status::skipped: return "skipped";
     case Status::warning: return "warning";
+    case Status::crashed: return "crashed";
+    case Status::timed_out: return "timed-out";
     }
     return "failed";
 }
@@ -30,8 +32,9 @@ std::string closing_line(const std::vector<Result> &results)
     size_t passed = 0, failed = 0, skipped = 0;
     for (const Result &result : results) {
         const Status status = result.outcome.status;
-        (status == Status::failed ? failed : status == Status::skipped ? skipped : passed) += 1;
+        (is_failure(status) ? failed : status == Status::skipped ? skipped : passed) += 1;
     }
+    // Crashed and timed-out checks count as failed.
     return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
            std::to_string(skipped) + " skipped";
 }
@@ -66,7 +69,7 @@ bool write_json(const std::string &path, const std::string &module, uint64_t see
          << ",\n  \"checks\": [";
     for (size_t i = 0; i < results.size(); ++i) {
         const Result &r = results[i];
-        if (r.outcome.status == Status::failed) ++failed;
+        if (is_failure(r.outcome.status)) ++failed;
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
         file << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << json_string(r.name)

@@ -1,6 +1,7 @@
 // An export's boundary outside Windows: every exception that can leave a
 // body is a C++ exception, so destructors do the cleanup; the boundary
-// hands a failure to the host's failure handler when there is one.
+// only tells the host's exceptions from the module's, and hands a failure
+// to the host's failure handler when there is one.
 #include "platform/boundary.h"
 
 #include <mutex>
@@ -8,6 +9,15 @@
 #include "platform/platform.h"
 
 namespace dovrel::platform {
+
+thread_local ThreadCalls thread_calls [[gnu::tls_model("initial-exec")]] = {};
+
+bool take_host_exception() noexcept
+{
+    const bool host = thread_calls.host_exception;
+    thread_calls.host_exception = false;
+    return host;
+}
 
 namespace {
 

@@ -10,7 +10,17 @@ intptr_t send_message(dovrel_window window, uint32_t message, uintptr_t wparam, 
 {
     const auto *host = static_cast<const dovrel_posix_window *>(window);
     if (host == nullptr || host->send == nullptr) return 0;
-    return host->send(host->context, message, wparam, lparam);
+    // An exception that leaves the host's callback is the host's.
+    struct HostFrames {
+        bool returned = false;
+        ~HostFrames()
+        {
+            if (!returned) thread_calls.host_exception = true;
+        }
+    } host_frames;
+    const intptr_t reply = host->send(host->context, message, wparam, lparam);
+    host_frames.returned = true;
+    return reply;
 }
 
 void *find_function(dovrel_module module, const char *name) noexcept

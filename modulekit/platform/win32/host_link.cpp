@@ -12,12 +12,19 @@ intptr_t send_message(dovrel_window window, uint32_t message, uintptr_t wparam, 
 {
     // The host's window procedure is the host's: an export that it calls
     // is a call of its own, and what it allocates is not the module's.
-    // When it raises, the enclosing boundary puts the calls back.
-    ThreadCalls &calls = thread_calls();
-    const bool inside = calls.inside;
-    calls.inside = false;
+    // When it raises, the boundary's handler takes this record off with
+    // the call around it.
+    struct Callout : BoundaryEntry {
+        bool returned = false;
+        Callout() noexcept : BoundaryEntry(thread_calls(), true) {}
+        // A C++ exception that leaves the window procedure is the host's.
+        ~Callout()
+        {
+            if (!returned) calls->host_exception = true;
+        }
+    } callout;
     const intptr_t reply = SendMessageW(static_cast<HWND>(window), message, wparam, lparam);
-    calls.inside = inside;
+    callout.returned = true;
     return reply;
 }
 

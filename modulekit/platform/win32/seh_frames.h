@@ -16,24 +16,8 @@ typedef struct dovrel_foreign_exception {
     uintptr_t parameters[15];
 } dovrel_foreign_exception;
 
-/* The floating-point control words that a caller had at an export's
-   entry. */
-typedef struct dovrel_float_settings {
-    uint32_t mxcsr;
-    uint16_t x87_control;
-    uint16_t x87_status;
-    int x87_switched; /* 0: the x87 unit was left as the caller had it */
-} dovrel_float_settings;
-
 /* Zero-filled storage of this thread for the calls under way on it. */
 #define DOVREL_THREAD_CALLS_BYTES 64
-void *dovrel_thread_calls(void);
-
-/* Runs body(context); when an exception ends it, puts `caller`'s settings
-   (unless null) into the exception's context, which the host's handler
-   resumes with, and calls unwound(entry) while the stack unwinds. */
-void dovrel_boundary_frame(void (*body)(void *), void *context, void (*unwound)(void *),
-                           void *entry, const dovrel_float_settings *caller);
 
 /* Runs call(context): 0 when it returned, or 1 with the exception that
    ended it (the calls into the conversion library). */

@@ -35,7 +35,7 @@ void *allocate(std::size_t size) noexcept
     auto *block = static_cast<TemporaryBlock *>(memory);
     block->newer = nullptr;
     ThreadCalls &calls = thread_calls();
-    if (calls.inside) {
+    if (inside_call(calls)) {
         block->newer = &calls.newest;
         block->older = calls.newest.older;
         if (block->older != nullptr) block->older->newer = block;

@@ -86,8 +86,7 @@ RegisterCheck records(
     "fields, with pins inside the symbol; a variant outside the catalogue gets no geometry",
     [](Context &context) {
         const hostkit::ModuleExports &m = context.module();
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
         const auto &variants = context.family().variants;
         for (size_t v = 0; v <= variants.size(); ++v) {
             const bool known = v < variants.size();
@@ -145,8 +144,7 @@ RegisterCheck control(
     "catalogue",
     [](Context &context) {
         const hostkit::ModuleExports &m = context.module();
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
         const auto &variants = context.family().variants;
         for (size_t v = 0; v <= variants.size(); ++v) {
             const bool known = v < variants.size();

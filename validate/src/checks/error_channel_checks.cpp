@@ -61,7 +61,7 @@ size_t provoke_reports(Context &context, hostkit::ErrorWindow &window)
         double result = 0;
         uint16_t status = 0;
         dovrel_char messages[64] = {};
-        for (const uint16_t mode : {uint16_t{0}, uint16_t{7}, uint16_t{65535}})
+        for (const uint16_t mode : {uint16_t{0}, uint16_t{DOVREL_MODE_STATUS_ONLY + 1}, uint16_t{65535}})
             expect_report("CalCompo in analysis mode " + std::to_string(mode), [&] {
                 m.CalCompo(mode, components.variable(), elements.variable(), 9, 0, 0,
                            values.variable(), values.variable(), &result, values.variable(), 0,

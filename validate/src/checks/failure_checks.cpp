@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #include "../process_figures.h"
@@ -16,11 +17,36 @@
 namespace validate {
 namespace {
 
+// What a failing call must do: end with its failure, return normally (a
+// family that declared so), or either (what the interface leaves to the
+// family, unless its author declared it).
+enum class Expect { failure, normal_return, either };
+
 struct FailingCall {
     std::string name;
     uint32_t code;
     std::function<void()> call;
+    Expect expect = Expect::failure;
 };
+
+// The calls whose failure depends on how a family keeps its data: an
+// index of pictures may overflow only where the family computes from it.
+bool family_dependent(const std::string &name) { return name == "ImagCompo(2147483647)"; }
+
+// Sets each call's expectation from the family's declarations; returns
+// the declared names that name no call.
+std::vector<std::string> apply_declarations(const Declarations &declared, std::vector<FailingCall> &calls)
+{
+    std::set<std::string> unmatched = declared.fails;
+    unmatched.insert(declared.no_failure.begin(), declared.no_failure.end());
+    for (FailingCall &call : calls) {
+        if (family_dependent(call.name)) call.expect = Expect::either;
+        if (declared.fails.count(call.name) != 0) call.expect = Expect::failure;
+        if (declared.no_failure.count(call.name) != 0) call.expect = Expect::normal_return;
+        unmatched.erase(call.name);
+    }
+    return {unmatched.begin(), unmatched.end()};
+}
 
 std::vector<FailingCall> failing_calls(Context &context, hostkit::ErrorWindow &window)
 {
@@ -105,28 +131,55 @@ std::vector<FailingCall> failing_calls(Context &context, hostkit::ErrorWindow &w
     }
     const auto step = std::make_shared<StepArrays>(element, 5.0);
     calls.push_back({"CalCompo at the element array's count", range,
-                     [&context, step] { step->step(context, 2, 200, 1); }});
+                     [&context, step] { step->step(context, DOVREL_MODE_TRANSIENT, 200, 1); }});
     return calls;
 }
 
-// Runs each call and checks its failure; with a probe, also that another
-// thread gets into the module at once afterwards. A probe that takes more
+// Runs each call and checks it against its expectation, going on past a
+// call that does not meet it; with a probe, also that another thread gets
+// into the module at once after each failure. A probe that takes more
 // than 3 s but gets in within 8 s more is a slow system rather than a held
-// lock, and only a warning.
-void run_failing_calls(Context &context, const std::vector<FailingCall> &calls,
-                       hostkit::LockProbe *probe)
+// lock, and only a warning. Returns what went wrong, one item a call, and
+// puts the calls that ended with their failure into `failing`.
+std::vector<std::string> run_failing_calls(Context &context, const std::vector<FailingCall> &calls,
+                                           hostkit::LockProbe *probe,
+                                           std::vector<FailingCall> *failing = nullptr)
 {
+    std::vector<std::string> problems;
     for (const FailingCall &call : calls) {
         const std::optional<uint32_t> code = hostkit::failure_of(call.call);
         char text[120];
         std::snprintf(text, sizeof text, " ended with 0x%08X, not 0x%08X", code.value_or(0), call.code);
-        require(code.has_value(), call.name + " returned normally");
-        require(*code == call.code, call.name + text);
+        if (!code.has_value()) {
+            if (call.expect == Expect::failure) problems.push_back(call.name + " returned normally");
+            continue;
+        }
+        if (call.expect == Expect::normal_return) {
+            problems.push_back(call.name + " ended with a failure, and the family declared it does not");
+            continue;
+        }
+        if (*code != call.code) {
+            problems.push_back(call.name + text);
+            continue;
+        }
+        if (failing != nullptr) failing->push_back(call);
         if (probe == nullptr || probe->free_within(std::chrono::seconds(3))) continue;
         const std::string after = "another thread cannot enter the module after " + call.name;
-        require(probe->free_within(std::chrono::seconds(8)), after);
+        if (!probe->free_within(std::chrono::seconds(8))) {
+            problems.push_back(after);
+            // The lock stays held: no later call can be judged.
+            break;
+        }
         context.warn(after + " within 3 s, only later");
     }
+    return problems;
+}
+
+std::string joined(const std::vector<std::string> &items)
+{
+    std::string out;
+    for (const std::string &item : items) out += (out.empty() ? "" : "; ") + item;
+    return out;
 }
 
 RegisterCheck range("failures.range",
@@ -134,20 +187,26 @@ RegisterCheck range("failures.range",
                     "and a second thread gets into the module at once afterwards",
                     [](Context &context) {
                         hostkit::ErrorWindow window;
-                        const std::vector<FailingCall> calls = failing_calls(context, window);
+                        std::vector<FailingCall> calls = failing_calls(context, window);
+                        const std::vector<std::string> unmatched = apply_declarations(context.declared(), calls);
+                        require(unmatched.empty(), "the declarations name no failing call " + joined(unmatched));
                         hostkit::LockProbe probe(context.module().GetCompo);
                         require(probe.free_within(std::chrono::seconds(10)), "the probe's first call did not return");
-                        run_failing_calls(context, calls, &probe);
+                        const std::vector<std::string> problems = run_failing_calls(context, calls, &probe);
+                        require(problems.empty(), joined(problems));
                         require_no_reports(window, "a failing call reported ");
                     });
 
 RegisterCheck memory("failures.memory",
-                     "1000 rounds of the failing calls lose no memory (tolerance: 1 MiB)",
+                     "1000 rounds of the calls that end with their failure lose no memory (tolerance: 1 MiB)",
                      [](Context &context) {
-                         if (!memory_figures_meaningful())
-                             throw CheckSkipped("a sanitizer's allocator keeps freed memory");
                          hostkit::ErrorWindow window;
-                         const std::vector<FailingCall> calls = failing_calls(context, window);
+                         std::vector<FailingCall> all = failing_calls(context, window);
+                         apply_declarations(context.declared(), all);
+                         // What does fail is measured, whatever else does not.
+                         std::vector<FailingCall> calls;
+                         run_failing_calls(context, all, nullptr, &calls);
+                         require(!calls.empty(), "no call ended with its failure");
                          for (int round = 0; round < 50; ++round) run_failing_calls(context, calls, nullptr);
                          const ProcessFigures before = process_figures();
                          for (int round = 0; round < 1000; ++round) run_failing_calls(context, calls, nullptr);
@@ -155,7 +214,8 @@ RegisterCheck memory("failures.memory",
                          require(grown <= 1024 * 1024, std::to_string(grown / 1024) +
                                                            " KiB more private memory after " +
                                                            std::to_string(1000 * calls.size()) + " failing calls");
-                     });
+                     },
+                     needs_conversion | needs_memory_figures);
 
 } // namespace
 } // namespace validate

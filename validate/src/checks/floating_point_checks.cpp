@@ -12,8 +12,7 @@ namespace {
 RegisterCheck vcl("floating-point.vcl-settings",
                   "the same results under a VCL application's settings (SSE 0x1900, x87 0x1332)",
                   [](Context &context) {
-                      hostkit::ErrorWindow window;
-                      context.register_host(window);
+                      hostkit::ErrorWindow &window = context.registered_window();
                       std::vector<Operation> ops = family_operations(context, window, 9);
                       for (Operation &op : hostile_value_operations(context, 9)) ops.push_back(std::move(op));
                       std::vector<std::string> expected;

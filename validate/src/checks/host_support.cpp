@@ -9,32 +9,12 @@ namespace validate {
 
 std::string written_outside(const void *before, const void *after, size_t size, const Fields &allowed)
 {
-    const auto *a = static_cast<const unsigned char *>(before);
-    const auto *b = static_cast<const unsigned char *>(after);
+    const std::vector<size_t> differing = hostkit::differing_bytes(before, after, size, allowed);
     std::string offsets;
-    size_t shown = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (a[i] == b[i]) continue;
-        const bool inside = std::any_of(allowed.begin(), allowed.end(), [&](const auto &field) {
-            return i >= field.first && i < field.second;
-        });
-        if (inside) continue;
-        if (shown++ < 8) offsets += (offsets.empty() ? "" : ", ") + std::to_string(i);
-    }
-    if (shown > 8) offsets += " and " + std::to_string(shown - 8) + " more";
+    for (size_t i = 0; i < differing.size() && i < 8; ++i)
+        offsets += (offsets.empty() ? "" : ", ") + std::to_string(differing[i]);
+    if (differing.size() > 8) offsets += " and " + std::to_string(differing.size() - 8) + " more";
     return offsets;
-}
-
-dovrel_component component_of(uint16_t variant, std::u16string_view list, unsigned char fill)
-{
-    auto record = filled<dovrel_component>(fill);
-    record.CompoVariant = variant;
-    std::memset(record.ParamTexts, 0, sizeof record.ParamTexts);
-    const std::vector<std::u16string> items = hostkit::list_items(list);
-    for (size_t k = 0; k < items.size() && k < DOVREL_PARAM_SLOTS; ++k)
-        std::copy_n(items[k].begin(), std::min<size_t>(items[k].size(), DOVREL_PARAM_SLOT_UNITS),
-                    record.ParamTexts[k]);
-    return record;
 }
 
 const Fields &geometry_fields()

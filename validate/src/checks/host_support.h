@@ -16,18 +16,18 @@
 #include "dovrel/dovrel.h"
 #include "hostkit/error_window.h"
 #include "hostkit/host_array.h"
+#include "hostkit/component_record.h"
 #include "hostkit/record_bytes.h"
 
 namespace validate {
 
-// Half-open byte ranges [first, second) of a record that a call may write.
-using Fields = std::vector<std::pair<size_t, size_t>>;
-
 using hostkit::bytes_of;
+using hostkit::component_of;
+using hostkit::Fields;
 using hostkit::filled;
 
-// The offsets at which `after` differs from `before` outside `allowed`, as
-// a readable list ("" when there are none).
+// The offsets at which `after` differs from `before` outside `allowed`
+// (the host kit's differing_bytes), as a readable list ("" when none).
 std::string written_outside(const void *before, const void *after, size_t size, const Fields &allowed);
 
 template <class T>
@@ -36,11 +36,6 @@ std::string written_outside(const T &before, const T &after, const Fields &allow
     return written_outside(&before, &after, sizeof(T), allowed);
 }
 
-
-// A component record of `variant` filled with `fill`, its parameter text
-// slots holding the items of `list` (zero-padded), the rest of the slots
-// zero.
-dovrel_component component_of(uint16_t variant, std::u16string_view list, unsigned char fill);
 
 // The fields of a component record that the geometry calls write: the
 // size, the pin count and each pin's position and flag.

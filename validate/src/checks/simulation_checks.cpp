@@ -14,8 +14,7 @@ RegisterCheck construction(
     "nothing else (the host's bytes of the element included)",
     [](Context &context) {
         const hostkit::ModuleExports &m = context.module();
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
         const auto &variants = context.family().variants;
         for (size_t v = 0; v < variants.size(); ++v) {
             const std::string where = "variant " + std::to_string(v);
@@ -49,14 +48,13 @@ RegisterCheck step(
     "CalCompo on an element that the module evaluates writes only the stated entries in each "
     "analysis mode, and appends to the message buffer within its capacity",
     [](Context &context) {
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
         bool any = false;
         for (const BuiltElement &built : build_elements(context)) {
             if (!evaluates(context, window, built.element)) continue;
             any = true;
             const std::string where = "variant " + std::to_string(built.variant);
-            for (uint16_t mode = 1; mode <= 6; ++mode) {
+            for (uint16_t mode = DOVREL_MODE_VOLTAGE; mode <= DOVREL_MODE_STATUS_ONLY; ++mode) {
                 for (const double voltage : {5.0, -1e6}) {
                     for (const int32_t capacity : {200, 2}) {
                         StepArrays arrays(built.element, voltage);
@@ -82,13 +80,58 @@ RegisterCheck step(
         if (!any) throw CheckSkipped("the module evaluates none of its variants' elements");
     });
 
+RegisterCheck message_appends(
+    "simulation.message-appends",
+    "CalCompo appends its texts to a partly filled message buffer within the capacity, at every "
+    "fill level from empty to full and past it, in each analysis mode",
+    [](Context &context) {
+        hostkit::ErrorWindow &window = context.registered_window();
+        bool any = false;
+        for (const BuiltElement &built : build_elements(context)) {
+            if (!evaluates(context, window, built.element)) continue;
+            for (uint16_t mode = DOVREL_MODE_VOLTAGE; mode <= DOVREL_MODE_STATUS_ONLY; ++mode) {
+                for (const double voltage : {5.0, -1e6, 1e6}) {
+                    const std::string call = "variant " + std::to_string(built.variant) + ", mode " +
+                                             std::to_string(mode) + ", V " + std::to_string(voltage);
+                    // What the step appends to an empty buffer with room.
+                    StepArrays roomy(built.element, voltage);
+                    roomy.set_message(u"");
+                    roomy.step(context, mode, StepArrays::message_room);
+                    const std::u16string appended = roomy.message_text();
+                    if (appended.empty()) continue;
+                    any = true;
+                    const auto length = static_cast<int32_t>(appended.size());
+                    for (const int32_t capacity : {1, 2, 10, length / 2 + 1, length + 3}) {
+                        for (const int32_t fill : {0, 1, 3, capacity / 2, capacity - 1, capacity, capacity + 2}) {
+                            if (fill < 0 || fill + 1 >= StepArrays::message_room) continue;
+                            const std::u16string before(static_cast<size_t>(fill), u'x');
+                            StepArrays arrays(built.element, voltage);
+                            arrays.set_message(before);
+                            window.clear();
+                            arrays.step(context, mode, capacity);
+                            const size_t room = capacity > fill ? static_cast<size_t>(capacity - fill) : 0;
+                            const std::u16string expected = before + appended.substr(0, room);
+                            const std::string where = call + ", capacity " + std::to_string(capacity) +
+                                                      ", " + std::to_string(fill) + " units already there";
+                            require(arrays.message_text() == expected,
+                                    where + ": the text is " + std::to_string(arrays.message_text().size()) +
+                                        " units " + quoted(arrays.message_text()) + ", not " + quoted(expected));
+                            require(arrays.message_untouched_past(std::max(capacity, fill)),
+                                    where + ": CalCompo wrote past the text's end");
+                        }
+                    }
+                }
+            }
+        }
+        if (!any) throw CheckSkipped("no step of the module's elements appends a text");
+    });
+
 RegisterCheck other_kinds(
     "simulation.other-kinds",
     "CalCompo on an element of any other kind, or in an unknown analysis mode, reports once and "
     "writes nothing",
     [](Context &context) {
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
         std::vector<std::pair<std::string, dovrel_element>> refused;
         std::vector<dovrel_element> evaluated;
         for (const BuiltElement &built : build_elements(context)) {
@@ -115,21 +158,21 @@ RegisterCheck other_kinds(
             require(unstated.empty(), call + ": CalCompo wrote " + unstated);
         };
         for (const auto &[name, element] : refused)
-            for (uint16_t mode = 1; mode <= 6; ++mode)
+            for (uint16_t mode = DOVREL_MODE_VOLTAGE; mode <= DOVREL_MODE_STATUS_ONLY; ++mode)
                 check_refused(name + ", mode " + std::to_string(mode), element, mode);
         for (const dovrel_element &element : evaluated)
-            for (const uint16_t mode : {uint16_t{0}, uint16_t{7}, uint16_t{100}, uint16_t{65535}})
+            for (const uint16_t mode : {uint16_t{0}, uint16_t{DOVREL_MODE_STATUS_ONLY + 1}, uint16_t{100}, uint16_t{65535}})
                 check_refused("an evaluated element in mode " + std::to_string(mode), element, mode);
     });
 
 RegisterCheck operating_values(
     "simulation.operating-values",
     "CalOpera resets every field of the record and no other byte; only an element that the "
-    "module evaluates reports a value (its first)",
+    "module evaluates reports values, in slots 1 to the declared count",
     [](Context &context) {
         const hostkit::ModuleExports &m = context.module();
-        hostkit::ErrorWindow window;
-        context.register_host(window);
+        hostkit::ErrorWindow &window = context.registered_window();
+        const std::optional<int> declared = context.declared().operating_values;
         std::vector<BuiltElement> elements = build_elements(context);
         BuiltElement other{0xFFFF, elements.front().element};
         other.element.ElemKind = 0xFFFF;
@@ -156,12 +199,19 @@ RegisterCheck operating_values(
             const dovrel_op_values &record = results[0];
             require(written_outside(results[0], results[1], op_values_host_bytes()).empty(),
                     where + ": the record's fields depend on what it held before");
+            // Slot 0 and the slots past the family's count stay 0.0; the
+            // family's own slots hold finite values.
+            const size_t count = evaluated ? static_cast<size_t>(declared.value_or(7)) : 0;
             for (size_t slot = 0; slot < 8; ++slot) {
-                const bool reported = evaluated && slot == 1;
-                const double expected = reported ? built.element.ElemValues[0] : 0.0;
-                require(std::memcmp(&record.OpValues[slot], &expected, sizeof expected) == 0,
-                        where + ": OpValues slot " + std::to_string(slot) + " holds " +
-                            std::to_string(record.OpValues[slot]));
+                const std::string holds = where + ": OpValues slot " + std::to_string(slot) + " holds " +
+                                          std::to_string(record.OpValues[slot]);
+                if (slot >= 1 && slot <= count) {
+                    require(std::isfinite(record.OpValues[slot]), holds);
+                    continue;
+                }
+                const double zero = 0.0;
+                require(std::memcmp(&record.OpValues[slot], &zero, sizeof zero) == 0,
+                        holds + (evaluated ? ", past the family's " + std::to_string(count) + " values" : ""));
             }
             require(record.OpAuxWord == 0 && record.OpAuxValueA == 0 && record.OpAuxValueB == 0 &&
                         record.OpAuxLongA == -1 && record.OpAuxLongB == -1,

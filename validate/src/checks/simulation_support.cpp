@@ -10,12 +10,12 @@ constexpr size_t message_units = 256;
 StepWrites stated_writes(uint16_t mode)
 {
     switch (mode) {
-    case 1:
-    case 2: return {true, true, true, false, false};
-    case 3:
-    case 4: return {false, false, true, false, false};
-    case 5: return {true, false, true, true, true};
-    case 6: return {false, false, false, true, false};
+    case DOVREL_MODE_VOLTAGE:
+    case DOVREL_MODE_TRANSIENT: return {true, true, true, false, false};
+    case DOVREL_MODE_ZERO_3:
+    case DOVREL_MODE_ZERO_4: return {false, false, true, false, false};
+    case DOVREL_MODE_CHECKING: return {true, false, true, true, true};
+    case DOVREL_MODE_STATUS_ONLY: return {false, false, false, true, false};
     default: return {};
     }
 }
@@ -43,7 +43,7 @@ StepArrays::StepArrays(const dovrel_element &element, double voltage)
           return record;
       }()),
       elements_(1, element), voltages_(4, voltage), previous_(4, 1.0), currents_(4, 777.0),
-      saved_(4, 888.0), settings_(20, 0.0), messages_(message_units, u'\xFFFE')
+      saved_(4, 888.0), settings_(20, 0.0), messages_(message_units, message_fill)
 {
     messages_.put(u"ab");
 }
@@ -103,7 +103,7 @@ bool evaluates(Context &context, hostkit::ErrorWindow &window, const dovrel_elem
 {
     StepArrays arrays(element, 5.0);
     window.clear();
-    return arrays.step(context, 2, 200) == 0 && window.texts().empty();
+    return arrays.step(context, DOVREL_MODE_TRANSIENT, 200) == 0 && window.texts().empty();
 }
 
 } // namespace validate

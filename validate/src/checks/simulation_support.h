@@ -34,6 +34,14 @@ public:
     // What differs from `before` beyond `allowed`, in words ("" for none).
     std::string unstated_writes(const StepArrays &before, const StepWrites &allowed) const;
     std::u16string message_text() const { return messages_.text(); }
+    // Puts `text` into the message buffer in place of "ab".
+    void set_message(std::u16string_view text)
+    {
+        for (size_t i = 0; i < messages_.size(); ++i) messages_[i] = message_fill;
+        messages_.put(text);
+    }
+    static constexpr char16_t message_fill = u'\xFFFE';
+    static constexpr int32_t message_room = 255; // the greatest capacity the buffer serves
     // The arrays, the step result and the status word as bytes.
     std::string digest() const;
     // Nothing written at or behind unit capacity + 1 of the message buffer.

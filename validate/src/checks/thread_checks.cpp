@@ -1,38 +1,51 @@
 // Threads: eight threads call every export for a bounded time; each
 // outcome equals the single-thread outcome, reports never interleave, and
-// nothing deadlocks.
-#include <atomic>
+// nothing deadlocks; and threads calling in different languages at once
+// each get the texts of their own.
 #include <chrono>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "operations.h"
 
 namespace validate {
 namespace {
 
-constexpr int thread_count = 8;
-constexpr double run_seconds = 1.0;
+constexpr size_t thread_count = 8;
+constexpr std::chrono::duration<double> run_time{1.0};
+constexpr std::chrono::duration<double> grace{30.0};
 
-struct Tally {
-    std::atomic<long> calls{0};
-    std::atomic<long> mismatches{0};
-    std::atomic<size_t> reports_due{0};
-    std::atomic<int> running{thread_count};
-    std::mutex mutex;
-    std::string first_mismatch;
+// The window of a concurrent run, on its own pumping thread as a host's
+// window thread is. It is not destroyed while a thread may still be in the
+// module, which could report to it.
+struct RunWindow {
+    std::unique_ptr<hostkit::ErrorWindow> window =
+        std::make_unique<hostkit::ErrorWindow>(hostkit::ErrorWindow::Pump::own_thread);
+    ~RunWindow()
+    {
+        if (keep) (void)window.release();
+    }
+    bool keep = false;
 };
+
+// Ends the check with what went wrong in a concurrent run.
+void require_sound(const hostkit::ConcurrentRun &run, RunWindow &holder, const std::string &mismatch)
+{
+    holder.keep = run.unfinished != 0;
+    require(run.unfinished == 0, std::to_string(run.unfinished) +
+                                     " threads did not finish 30 s after their time: a deadlock");
+    require(run.mismatches == 0, std::to_string(run.mismatches) + " results " + mismatch + ", first " +
+                                     run.first_mismatch);
+    require(run.calls > 0, "no call was made");
+}
 
 RegisterCheck consistency(
     "threads.consistency",
     "8 threads calling every export for 1 s: results equal the single-thread results, no "
     "interleaved report, no deadlock",
     [](Context &context) {
-        // The window pumps on a thread of its own, as a host's window
-        // thread does; the other threads' reports wait for it.
-        auto window = std::make_shared<hostkit::ErrorWindow>(hostkit::ErrorWindow::Pump::own_thread);
-        window->set_keep_log(false);
+        RunWindow holder;
+        hostkit::ErrorWindow &window = *holder.window;
+        window.set_keep_log(false);
         // One language for all threads (TypeCompoVisual and NumChgCompo
         // read the current one), not English, so that a mix-up shows.
         uint16_t language = 9;
@@ -41,50 +54,77 @@ RegisterCheck consistency(
                 language = code;
                 break;
             }
-        context.register_host(*window, language);
-        auto ops = std::make_shared<std::vector<Operation>>(family_operations(context, *window, language));
-        auto expected = std::make_shared<std::vector<std::string>>();
-        for (const Operation &op : *ops) expected->push_back(op.run());
-        for (size_t i = 0; i < ops->size(); ++i)
-            require((*ops)[i].run() == (*expected)[i], (*ops)[i].name + " gives a different result each time");
-        require(window->faults().empty(), faults_of(*window));
-        window->clear();
+        context.register_host(window, language);
+        const std::vector<Operation> ops = family_operations(context, window, language);
+        const std::vector<std::string> expected = hostkit::outcomes(ops);
+        const std::vector<std::string> again = hostkit::outcomes(ops);
+        for (size_t i = 0; i < ops.size(); ++i)
+            require(again[i] == expected[i], ops[i].name + " gives a different result each time");
+        require(window.faults().empty(), faults_of(window));
+        window.clear();
 
-        auto tally = std::make_shared<Tally>();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(run_seconds * 1000));
-        for (int t = 0; t < thread_count; ++t)
-            // Detached: a thread that deadlocks in the module must not keep
-            // the check from reporting it.
-            std::thread([ops, expected, tally, window, until, t] {
-                size_t i = static_cast<size_t>(t) * 7;
-                while (std::chrono::steady_clock::now() < until) {
-                    const Operation &op = (*ops)[i % ops->size()];
-                    if (op.run() != (*expected)[i % ops->size()] && tally->mismatches++ == 0) {
-                        std::lock_guard guard(tally->mutex);
-                        tally->first_mismatch = op.name;
-                    }
-                    tally->reports_due += op.reports;
-                    ++tally->calls;
-                    ++i;
-                }
-                --tally->running;
-            }).detach();
-        const auto deadline = until + std::chrono::seconds(30);
-        while (tally->running > 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        require(tally->running == 0, std::to_string(tally->running.load()) +
-                                         " threads did not finish 30 s after their time: a deadlock");
-        {
-            std::lock_guard guard(tally->mutex);
-            require(tally->mismatches == 0, std::to_string(tally->mismatches.load()) +
-                                                " results differ from the single-thread ones, first " +
-                                                tally->first_mismatch);
+        std::vector<hostkit::Lane> lanes;
+        for (size_t t = 0; t < thread_count; ++t) lanes.push_back({ops, expected, t * 7});
+        const hostkit::ConcurrentRun run = hostkit::run_concurrently(std::move(lanes), run_time, grace);
+        require_sound(run, holder, "differ from the single-thread ones");
+        require(window.faults().empty(), faults_of(window));
+        long due = 0;
+        for (const auto &[text, count] : run.reports_due) due += count;
+        require(hostkit::report_count(window) == due,
+                std::to_string(hostkit::report_count(window)) + " reports arrived, " + std::to_string(due) +
+                    " were due");
+    });
+
+RegisterCheck languages(
+    "threads.languages",
+    "8 threads calling in different languages at once for 1 s: each thread's texts are in its "
+    "own language",
+    [](Context &context) {
+        RunWindow holder;
+        hostkit::ErrorWindow &window = *holder.window;
+        window.set_keep_log(false);
+        std::vector<uint16_t> codes;
+        for (const uint16_t code : module_languages(context))
+            if (code != 0 && codes.size() < 4) codes.push_back(code);
+        if (codes.size() < 2) throw CheckSkipped("the module has texts in one language only");
+        context.register_host(window, codes.front());
+        std::vector<hostkit::Lane> sets;
+        for (const uint16_t code : codes) {
+            hostkit::Lane set{family_operations(context, window, code), {}, 0};
+            set.expected = hostkit::outcomes(set.ops);
+            sets.push_back(std::move(set));
         }
-        require(window->faults().empty(), faults_of(*window));
-        require(report_count(*window) == tally->reports_due,
-                std::to_string(report_count(*window)) + " reports arrived, " +
-                    std::to_string(tally->reports_due.load()) + " were due");
-        require(tally->calls > 0, "no call was made");
+        // Alternating on one thread: what differs reads the current
+        // language (TypeCompoVisual, NumChgCompo) and is left out, and so
+        // is what gives the same in every language.
+        const size_t count = sets.front().ops.size();
+        std::vector<bool> kept(count, true);
+        for (size_t i = 0; i < count; ++i)
+            for (hostkit::Lane &set : sets)
+                kept[i] = kept[i] && set.ops.size() == count && set.ops[i].run() == set.expected[i];
+        bool differ = false;
+        for (size_t i = 0; i < count; ++i) differ = differ || (kept[i] && sets.front().expected[i] != sets.back().expected[i]);
+        if (!differ) throw CheckSkipped("no call that names its language gives texts that differ by language");
+        for (size_t s = 0; s < sets.size(); ++s) {
+            hostkit::Lane &set = sets[s];
+            std::vector<Operation> ops;
+            std::vector<std::string> expected;
+            for (size_t i = 0; i < count; ++i)
+                if (kept[i]) {
+                    ops.push_back(set.ops[i]);
+                    ops.back().name += " in language " + std::to_string(codes[s]);
+                    expected.push_back(set.expected[i]);
+                }
+            set.ops = std::move(ops);
+            set.expected = std::move(expected);
+        }
+        std::vector<hostkit::Lane> lanes;
+        for (size_t t = 0; t < thread_count; ++t) {
+            lanes.push_back(sets[t % sets.size()]);
+            lanes.back().start = t * 3;
+        }
+        require_sound(hostkit::run_concurrently(std::move(lanes), run_time, grace), holder,
+                      "were not in their thread's language");
     });
 
 } // namespace

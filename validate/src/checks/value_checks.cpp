@@ -52,8 +52,7 @@ RegisterCheck defaults("values.defaults",
                        "the value list of each variant's defaults comes back unchanged, with no "
                        "report",
                        [](Context &context) {
-                           hostkit::ErrorWindow window;
-                           context.register_host(window);
+                           hostkit::ErrorWindow &window = context.registered_window();
                            const auto &variants = context.family().variants;
                            for (size_t v = 0; v < variants.size(); ++v) {
                                const std::u16string list = variants[v].default_list();
@@ -74,8 +73,7 @@ RegisterCheck fixed_point("values.fixed-point",
                           "check settles it, with a warning), for 300 random and hostile lists "
                           "per variant",
                           [](Context &context) {
-                              hostkit::ErrorWindow window;
-                              context.register_host(window);
+                              hostkit::ErrorWindow &window = context.registered_window();
                               const auto &variants = context.family().variants;
                               std::string settled_late;
                               for (size_t v = 0; v < variants.size(); ++v) {
@@ -100,8 +98,7 @@ RegisterCheck malformed("values.malformed",
                         "a malformed item (\"#?!\") gets its parameter's default, as the "
                         "module checks the defaults",
                         [](Context &context) {
-                            hostkit::ErrorWindow window;
-                            context.register_host(window);
+                            hostkit::ErrorWindow &window = context.registered_window();
                             const auto &variants = context.family().variants;
                             for (size_t v = 0; v < variants.size(); ++v) {
                                 const std::u16string defaults =
@@ -121,8 +118,7 @@ RegisterCheck capacity("values.capacity",
                        "at every capacity from 0 to past the list's length nothing is written "
                        "past capacity + 1 units, and the result fits the capacity",
                        [](Context &context) {
-                           hostkit::ErrorWindow window;
-                           context.register_host(window);
+                           hostkit::ErrorWindow &window = context.registered_window();
                            const auto &variants = context.family().variants;
                            for (size_t v = 0; v < variants.size(); ++v) {
                                for (int round = 0; round < 3; ++round) {

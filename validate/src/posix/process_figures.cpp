@@ -22,4 +22,15 @@ ProcessFigures process_figures()
     return figures;
 }
 
+int64_t thread_count()
+{
+    int64_t count = 0;
+    if (DIR *tasks = opendir("/proc/self/task")) {
+        while (const dirent *entry = readdir(tasks))
+            if (entry->d_name[0] != '.') ++count;
+        closedir(tasks);
+    }
+    return count;
+}
+
 } // namespace validate

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 namespace validate {
 
@@ -36,6 +37,19 @@ ProcessFigures process_figures()
         figures.private_bytes = static_cast<int64_t>(
             counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage);
     return figures;
+}
+
+int64_t thread_count()
+{
+    int64_t count = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    CloseHandle(snapshot);
+    return count;
 }
 
 } // namespace validate

@@ -1,0 +1,18 @@
+// The host's text output. Every line the program shows goes through here,
+// so that a Windows console receives it as UTF-16 (WriteConsoleW) while a
+// file or pipe receives the UTF-8 bytes, on stdout and stderr alike.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace host {
+
+// printf-style text to standard output / to `stream`.
+[[gnu::format(gnu_printf, 1, 2)]] void print(const char *format, ...);
+[[gnu::format(gnu_printf, 2, 3)]] void print_to(std::FILE *stream, const char *format, ...);
+
+// UTF-8 text to `stream` as it is.
+void write_text(std::FILE *stream, std::string_view text);
+
+} // namespace host
