@@ -32,9 +32,8 @@ if(NOT WIN32)
     install(FILES ${links}/${library} DESTINATION bin)
   endforeach()
 endif()
-# The module kit, for building modules of other families, gets its install
-# rules beside these (headers under include/dovrel/, its library in lib/,
-# its targets in the same DovrelTargets export).
+# The module kit, for building modules of other families, has its install
+# rules in cmake/install-modulekit.cmake (its sources under share/dovrel/).
 
 install(EXPORT DovrelTargets NAMESPACE Dovrel:: DESTINATION ${DOVREL_CMAKE_DIR})
 

@@ -7,15 +7,18 @@
 #                       this file
 #   DOVREL_INCLUDE_DIR  the folder holding dovrel/dovrel.h; defaults to
 #                       ../include beside the kit
-# It needs Python 3 (the resource generators) and, for Windows, clang (the
-# structured exception frames, seh.cmake).
-get_filename_component(_dovrel_kit_default ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
-set(DOVREL_KIT_DIR ${_dovrel_kit_default} CACHE PATH "The module kit's folder")
-get_filename_component(_dovrel_include_default ${DOVREL_KIT_DIR}/../include ABSOLUTE)
-set(DOVREL_INCLUDE_DIR ${_dovrel_include_default} CACHE PATH "The folder holding dovrel/dovrel.h")
+# Making a module needs Python 3 (the resource generators) and, for
+# Windows, clang (the structured exception frames, seh.cmake).
+# A value already set (the installed package sets both) is kept.
+if(NOT DEFINED DOVREL_KIT_DIR)
+  get_filename_component(_dovrel_kit_default ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+  set(DOVREL_KIT_DIR ${_dovrel_kit_default} CACHE PATH "The module kit's folder")
+endif()
+if(NOT DEFINED DOVREL_INCLUDE_DIR)
+  get_filename_component(_dovrel_include_default ${DOVREL_KIT_DIR}/../include ABSOLUTE)
+  set(DOVREL_INCLUDE_DIR ${_dovrel_include_default} CACHE PATH "The folder holding dovrel/dovrel.h")
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/seh.cmake)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-find_package(Threads REQUIRED)
 
 # dovrel_add_base_library(): `dovrel_base`, what the kit and the
 # value-conversion library share (the floating-point environment switch,
@@ -54,9 +57,25 @@ function(dovrel_add_family_module)
       message(FATAL_ERROR "dovrel_add_family_module: ${required} is missing")
     endif()
   endforeach()
+  # The error texts name the module: "0101;", NAME.dll and the longest
+  # condition (30 units) fill the host's 46-unit buffer with its zero, so
+  # a longer name would cut the end of every such text.
+  string(LENGTH "${arg_NAME}.dll" file_name_units)
+  if(file_name_units GREATER 10)
+    message(FATAL_ERROR "dovrel_add_family_module: ${arg_NAME}.dll is longer than the 10 "
+                        "characters that the error texts leave to the module's file name")
+  endif()
   get_filename_component(family ${arg_FAMILY_DIR} ABSOLUTE)
   if(NOT arg_DESCRIPTION)
     set(arg_DESCRIPTION ${arg_NAME})
+  endif()
+  # Looked for here, not when the kit is included: a project that only
+  # hosts modules needs neither.
+  if(NOT TARGET Python3::Interpreter)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  endif()
+  if(NOT TARGET Threads::Threads)
+    find_package(Threads REQUIRED)
   endif()
   set(kit ${DOVREL_KIT_DIR})
   set(target ${arg_TARGET})
@@ -93,7 +112,7 @@ function(dovrel_add_family_module)
   # to a folder adds it to the module.
   file(GLOB kit_sources CONFIGURE_DEPENDS
     ${kit}/frame/*.cpp ${kit}/text/*.cpp ${kit}/records/*.cpp ${kit}/conversion/*.cpp
-    ${kit}/series/*.cpp ${kit}/step/*.cpp ${kit}/exports/*.cpp)
+    ${kit}/series/*.cpp ${kit}/step/*.cpp ${kit}/values/*.cpp ${kit}/exports/*.cpp)
   file(GLOB family_sources CONFIGURE_DEPENDS ${family}/*.cpp)
   if(WIN32)
     file(GLOB platform_sources CONFIGURE_DEPENDS ${kit}/platform/win32/*.cpp)
@@ -125,6 +144,8 @@ function(dovrel_add_family_module)
       CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   endif()
   target_compile_features(${target}_objects PUBLIC cxx_std_20)
+  # The file name that the family table gives its error texts.
+  target_compile_definitions(${target}_objects PRIVATE DOVREL_MODULE_FILE_NAME=u\"${arg_NAME}.dll\")
   if(DEFINED DOVREL_EXPORT_BOUNDARY AND NOT DOVREL_EXPORT_BOUNDARY)
     target_compile_definitions(${target}_objects PRIVATE DOVREL_WITHOUT_BOUNDARY)
   endif()

@@ -5,6 +5,12 @@ native build."""
 import sys
 
 
+# The thirteen language codes of the text lookup, and English, the text of
+# an offset that a language does not give.
+LANGUAGES = (1, 4, 7, 9, 10, 12, 13, 16, 17, 22, 25, 33, 57)
+ENGLISH = 9
+
+
 def read_texts(path):
     texts = []
     with open(path, encoding="utf-8") as f:
@@ -16,11 +22,20 @@ def read_texts(path):
             if any(ord(c) > 0xFFFF for c in text):
                 sys.exit(f"{path}:{number}: text outside the 16-bit range")
             texts.append((int(language) * 1000 + int(offset), text))
-    texts.sort()
     ids = [i for i, _ in texts]
     if len(set(ids)) != len(ids):
         sys.exit(f"{path}: duplicate text identifier")
-    return texts
+    return sorted(texts + english_fallbacks(texts))
+
+
+def english_fallbacks(texts):
+    """The English text under each known language that lacks that offset,
+    so that a family may give only some languages."""
+    given = {i for i, _ in texts}
+    english = [(i % 1000, text) for i, text in texts if i // 1000 == ENGLISH]
+    return [(language * 1000 + offset, text)
+            for language in LANGUAGES for offset, text in english
+            if language * 1000 + offset not in given]
 
 
 def write_rc(texts, path):

@@ -42,9 +42,9 @@ struct PreferredValue {
     double value() const noexcept;
 };
 
-// The preferred value nearest to v (0 < v < 1): the mantissa of v with
-// the series' digits, rounded half to even on v's shortest decimal form,
-// is placed between two neighbouring entries and goes to the nearer one,
+// The preferred value nearest to any positive finite v: the mantissa of
+// v with the series' digits, rounded half to even on v's shortest decimal
+// form, is placed between two neighbouring entries and goes to the nearer one,
 // an exact half to the lower; above the last entry it goes to the decade
 // top. Nothing for a v that is not a positive finite number.
 std::optional<PreferredValue> round_to_series(double v, const Series &series) noexcept;
