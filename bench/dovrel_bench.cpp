@@ -2,7 +2,9 @@
 // run:
 //   - CalCompo's normal path per call, against the same work done inline:
 //     one uncontended lock pair of the module's kind, the language store,
-//     the checked reads, the arithmetic and the writes;
+//     the checked reads, the arithmetic and the writes; and against that
+//     work behind a call of CalCompo's shape (22 arguments, through a
+//     function pointer), which is what any exported call costs;
 //   - InitParCompo per capacitor, against its 20 StrVixToFloat calls;
 //   - CtlValCompo per call with a typical list;
 //   - PrintCompo's line 0 against GetCompo at the same capacity and
@@ -11,9 +13,10 @@
 //     StrToStrVix (which reads and writes) against std::from_chars
 //     followed by std::to_chars;
 //   - CalCompo from 1, 2, 4 and 8 threads on their own elements, total
-//     throughput, against the floor run the same way with one shared lock
-//     of the same kind. The module-wide lock serialises these calls by
-//     design; what counts is that the module adds no contention of its own.
+//     throughput, against both floors run the same way with one shared
+//     lock of the same kind. The module-wide lock serialises these calls
+//     by design; what counts is that the module adds no contention of its
+//     own.
 // After the benchmarks a summary prints the ratios and whether each
 // target is met.
 #include <benchmark/benchmark.h>
@@ -97,15 +100,17 @@ struct StepHost {
 
 // --------------------------------------------------------------- floor
 
-// A lock of the module's kind: a recursive pthread mutex natively, a
-// critical section on Windows (optionally with a spin count).
-class FloorLock {
+// A lock of the module's kind: a recursive pthread mutex natively, on
+// Windows a critical section with the module's spin count, or, for
+// comparison, without one. On a cache line of its own, as the module's.
+enum class Spin { as_module, none };
+class alignas(64) FloorLock {
 public:
-    explicit FloorLock([[maybe_unused]] unsigned spin_count = 0)
+    explicit FloorLock([[maybe_unused]] Spin spin = Spin::as_module)
     {
 #ifdef _WIN32
-        if (spin_count == 0) InitializeCriticalSection(&section_);
-        else InitializeCriticalSectionAndSpinCount(&section_, spin_count);
+        if (spin == Spin::none) InitializeCriticalSection(&section_);
+        else InitializeCriticalSectionAndSpinCount(&section_, 4000);
 #else
         pthread_mutexattr_t attributes;
         pthread_mutexattr_init(&attributes);
@@ -165,32 +170,67 @@ T *floor_element(T *const *variable, int64_t index)
     return *variable + index;
 }
 
-// CalCompo's mode 2, inline: the same reads, checks and writes in the
-// same order.
-inline uint8_t floor_step(FloorLock &lock, StepHost &host, double h)
+// CalCompo's mode 2: the same reads, checks and writes in the same order.
+inline uint8_t floor_work(FloorLock &lock, dovrel_element *const *elements, int32_t element_index,
+                          double **currents, double **saved, double *result, double **voltages,
+                          int32_t index, double **previous, double h, double **settings)
 {
     lock.enter();
     floor_state.language.store(9, std::memory_order_relaxed);
-    const dovrel_element *element = floor_element(host.elements.variable(), 0);
+    const dovrel_element *element = floor_element(elements, element_index);
     uint16_t kind;
     std::memcpy(&kind, reinterpret_cast<const unsigned char *>(element) + 4, sizeof kind);
     if (kind != 1) floor_failure();
-    const int32_t index = 3;
     double current;
-    if (*floor_element(host.settings.variable(), 19) == 2.0) {
-        current = *floor_element(host.voltages.variable(), index) / 1e15;
+    if (*floor_element(settings, 19) == 2.0) {
+        current = *floor_element(voltages, index) / 1e15;
     } else {
-        const double v = *floor_element(host.voltages.variable(), index);
-        const double vp = *floor_element(host.previous.variable(), index);
+        const double v = *floor_element(voltages, index);
+        const double vp = *floor_element(previous, index);
         double c;
         std::memcpy(&c, reinterpret_cast<const unsigned char *>(element) + 72, sizeof c);
         current = (c * (v - vp)) / h;
     }
-    host.result = current;
-    *floor_element(host.currents.variable(), index) = current;
-    *floor_element(host.saved.variable(), index) = *floor_element(host.voltages.variable(), index);
+    *result = current;
+    *floor_element(currents, index) = current;
+    *floor_element(saved, index) = *floor_element(voltages, index);
     lock.leave();
     return 0;
+}
+
+// The floor inline, on the host's arrays, element 0, value index 3.
+inline uint8_t floor_step(FloorLock &lock, StepHost &host, double h)
+{
+    return floor_work(lock, host.elements.variable(), 0, host.currents.variable(),
+                      host.saved.variable(), &host.result, host.voltages.variable(), 3,
+                      host.previous.variable(), h, host.settings.variable());
+}
+
+// The floor behind a call of CalCompo's shape (its 22 arguments, its
+// calling convention, through a function pointer as a host calls an
+// export): what an exported call costs before the module does anything of
+// its own. One lock for all threads.
+FloorLock called_floor_lock;
+
+[[gnu::noinline]] uint8_t DOVREL_CALL called_floor(
+    uint16_t, dovrel_component **, dovrel_element **elements, uint16_t, uint64_t,
+    int32_t element_index, double **currents, double **saved, double *result, double **voltages,
+    int32_t value_index, double **previous, uint64_t, uint64_t, uint64_t, double step_length,
+    uint64_t, dovrel_char *, int32_t, uint64_t, uint16_t *, double **settings)
+{
+    return floor_work(called_floor_lock, elements, element_index, currents, saved, result,
+                      voltages, value_index, previous, step_length, settings);
+}
+
+dovrel_CalCompo_type *volatile called_floor_pointer = called_floor;
+
+uint8_t floor_call(StepHost &host, double h)
+{
+    return called_floor_pointer(DOVREL_MODE_TRANSIENT, host.components.variable(),
+                                host.elements.variable(), 9, 0, 0, host.currents.variable(),
+                                host.saved.variable(), &host.result, host.voltages.variable(), 3,
+                                host.previous.variable(), 0, 0, 0, h, 0, host.messages, 255, 0,
+                                &host.status, host.settings.variable());
 }
 
 // --------------------------------------------------------- benchmarks
@@ -214,6 +254,15 @@ void CalCompo_floor(benchmark::State &state)
     }
 }
 
+void CalCompo_called_floor(benchmark::State &state)
+{
+    StepHost host;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(floor_call(host, step_length));
+        benchmark::ClobberMemory();
+    }
+}
+
 // Own elements per thread; one module-wide lock, or one shared floor lock.
 void CalCompo_threads_module(benchmark::State &state)
 {
@@ -222,13 +271,23 @@ void CalCompo_threads_module(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-template <unsigned SpinCount>
+template <Spin LockSpin>
 void CalCompo_threads_floor(benchmark::State &state)
 {
-    static FloorLock lock(SpinCount);
+    static FloorLock lock(LockSpin);
     StepHost host;
     for (auto _ : state) {
         benchmark::DoNotOptimize(floor_step(lock, host, step_length));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void CalCompo_threads_called_floor(benchmark::State &state)
+{
+    StepHost host;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(floor_call(host, step_length));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -413,6 +472,8 @@ void summary(const Collector &collector)
     };
     const double calcompo = time("CalCompo/module") / time("CalCompo/floor");
     line("CalCompo per call / inline floor", calcompo, "<= 1.5", calcompo <= 1.5);
+    std::printf("  %-52s %6.2f\n", "CalCompo per call / floor behind a call",
+                time("CalCompo/module") / time("CalCompo/called_floor"));
     const double init = time("InitParCompo/module") / time("InitParCompo/20xStrVixToFloat");
     line("InitParCompo per capacitor / 20 StrVixToFloat", init, "<= 1.3", init <= 1.3);
     std::printf("  %-52s %6.0f ns\n", "CtlValCompo per call, typical list",
@@ -432,13 +493,17 @@ void summary(const Collector &collector)
         std::printf("  CalCompo from %d thread%s: module %6.2f M calls/s, floor %6.2f M calls/s",
                     threads, threads == 1 ? " " : "s", module / 1e6, floor / 1e6);
 #ifdef _WIN32
-        const double spin = rate("CalCompoThreads/floor_spin4000" + suffix);
-        std::printf(", floor with spin count 4000 %6.2f M calls/s", spin / 1e6);
+        const double plain = rate("CalCompoThreads/floor_without_spin" + suffix);
+        std::printf(", floor without spin count %6.2f M calls/s", plain / 1e6);
 #endif
-        std::printf("\n");
-        if (threads == 8)
+        const double called = rate("CalCompoThreads/called_floor" + suffix);
+        std::printf(", behind a call %6.2f M calls/s\n", called / 1e6);
+        if (threads == 8) {
             line("CalCompo at 8 threads, module / floor throughput", module / floor, ">= 0.8",
                  module / floor >= 0.8);
+            std::printf("  %-52s %6.2f\n", "CalCompo at 8 threads, module / floor behind a call",
+                        module / called);
+        }
     }
 }
 
@@ -456,6 +521,7 @@ int main(int argc, char **argv)
     using benchmark::RegisterBenchmark;
     RegisterBenchmark("CalCompo/module", CalCompo_module);
     RegisterBenchmark("CalCompo/floor", CalCompo_floor);
+    RegisterBenchmark("CalCompo/called_floor", CalCompo_called_floor);
     RegisterBenchmark("InitParCompo/module", InitParCompo_module);
     RegisterBenchmark("InitParCompo/20xStrVixToFloat", InitParCompo_floor);
     RegisterBenchmark("CtlValCompo/typical", CtlValCompo_typical);
@@ -469,11 +535,14 @@ int main(int argc, char **argv)
         RegisterBenchmark("CalCompoThreads/module", CalCompo_threads_module)
             ->Threads(threads)
             ->UseRealTime();
-        RegisterBenchmark("CalCompoThreads/floor", CalCompo_threads_floor<0>)
+        RegisterBenchmark("CalCompoThreads/floor", CalCompo_threads_floor<Spin::as_module>)
+            ->Threads(threads)
+            ->UseRealTime();
+        RegisterBenchmark("CalCompoThreads/called_floor", CalCompo_threads_called_floor)
             ->Threads(threads)
             ->UseRealTime();
 #ifdef _WIN32
-        RegisterBenchmark("CalCompoThreads/floor_spin4000", CalCompo_threads_floor<4000>)
+        RegisterBenchmark("CalCompoThreads/floor_without_spin", CalCompo_threads_floor<Spin::none>)
             ->Threads(threads)
             ->UseRealTime();
 #endif

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "base/float_environment.h"
 #ifdef _WIN32
@@ -84,40 +85,75 @@ inline ThreadCalls &thread_calls() noexcept
 // hold it.
 long lock_depth() noexcept;
 
+// What a record stands for, and whether it holds the caller's
+// floating-point settings.
+enum class EntryKind : uint8_t {
+    call,                // an export's call under the caller's settings
+    call_settings_saved, // an export's call under the defaults; the caller's are saved
+    callout,             // a call to the host's window procedure
+};
+
 // What the boundary notes of a call at its entry, in the call's frame, and
 // of a call to the host's window procedure (a callout): the calls under
 // way on the thread, newest first. An export that the host's callback
-// calls is a call of its own, outside the one that sent the message.
+// calls is a call of its own, outside the one that sent the message. Only
+// what the handler needs is stored: the lock's depth only for a call made
+// while another is under way (it is 0 otherwise), the caller's settings
+// only where they are saved. Taking the record off again is the scope's
+// (EntryLink), which keeps the thread's calls in a register.
 struct BoundaryEntry {
     BoundaryEntry *outer;
-    ThreadCalls *calls;
     uint64_t temporaries; // the blocks linked before the call
-    long lock_depth;      // this thread's depth of the module-wide lock
-    bool callout;
-    bool float_saved;
-    FloatEnvironment float_environment;
+    long nested_lock_depth; // the thread's depth of the lock at entry, when `outer` is set
+    EntryKind kind;
+    union {
+        FloatEnvironment float_environment; // when kind is call_settings_saved
+    };
 
-    [[gnu::always_inline]] BoundaryEntry(ThreadCalls &thread, bool is_callout) noexcept
-        : calls(&thread), temporaries(thread.count), callout(is_callout), float_saved(false)
+    [[gnu::always_inline]] BoundaryEntry(ThreadCalls &thread, EntryKind entry_kind) noexcept
+        : temporaries(thread.count), kind(entry_kind)
     {
         // A record below this one on the stack belongs to a frame that is
-        // gone: nothing outer can be there.
+        // gone: nothing outer can be there. Most calls are the host's,
+        // with nothing under way on the thread.
         BoundaryEntry *const newest = thread.innermost;
-        outer = reinterpret_cast<uintptr_t>(newest) > reinterpret_cast<uintptr_t>(this) ? newest
-                                                                                       : nullptr;
-        // Only a call made while another is under way on this thread can
-        // find the lock held by it.
-        lock_depth = outer != nullptr ? platform::lock_depth() : 0;
+        outer = nullptr;
+        if (__builtin_expect(reinterpret_cast<uintptr_t>(newest) > reinterpret_cast<uintptr_t>(this), 0)) {
+            outer = newest;
+            // Only a call made while another is under way on this thread
+            // can find the lock held by it.
+            nested_lock_depth = platform::lock_depth();
+        }
         thread.host_exception = false;
         thread.innermost = this;
     }
-    [[gnu::always_inline]] ~BoundaryEntry() { calls->innermost = outer; }
     BoundaryEntry(const BoundaryEntry &) = delete;
     BoundaryEntry &operator=(const BoundaryEntry &) = delete;
 
+    long lock_depth_at_entry() const noexcept { return outer != nullptr ? nested_lock_depth : 0; }
+    bool settings_saved() const noexcept { return kind == EntryKind::call_settings_saved; }
+    bool callout() const noexcept { return kind == EntryKind::callout; }
+
     // Whether this is an export's call that the host made, rather than one
     // made from another export of the module.
-    bool outermost() const noexcept { return outer == nullptr || outer->callout; }
+    bool outermost() const noexcept { return outer == nullptr || outer->callout(); }
+};
+
+// Takes a record off the thread's calls when its scope ends, normally or
+// by a C++ exception (a structured exception leaves that to the handler).
+class EntryLink {
+public:
+    [[gnu::always_inline]] EntryLink(ThreadCalls &calls, const BoundaryEntry &entry) noexcept
+        : calls_(calls), outer_(entry.outer)
+    {
+    }
+    [[gnu::always_inline]] ~EntryLink() { calls_.innermost = outer_; }
+    EntryLink(const EntryLink &) = delete;
+    EntryLink &operator=(const EntryLink &) = delete;
+
+private:
+    ThreadCalls &calls_;
+    BoundaryEntry *const outer_;
 };
 
 // Unlinks the blocks numbered above `count` that outlive their call (none,
@@ -145,10 +181,10 @@ template <class Body>
     ThreadCalls &calls = thread_calls();
     const uint64_t temporaries = calls.count;
     const bool defaults = settings == FloatSettings::defaults;
-    BoundaryEntry entry(calls, false);
-    entry.float_saved = defaults;
+    BoundaryEntry entry(calls, defaults ? EntryKind::call_settings_saved : EntryKind::call);
+    const EntryLink link(calls, entry);
     if (defaults) {
-        entry.float_environment = FloatEnvironment::current();
+        new (&entry.float_environment) FloatEnvironment(FloatEnvironment::current());
         entry.float_environment.switch_to_defaults();
     }
     body();
@@ -162,7 +198,9 @@ template <class Body>
 struct ThreadCalls {
     bool host_exception; // a C++ exception is leaving the host's callback
 };
-extern thread_local ThreadCalls thread_calls [[gnu::tls_model("initial-exec")]];
+// Constant-initialised, so that a use is a plain access, without a call to
+// the thread-local initialisation check.
+extern constinit thread_local ThreadCalls thread_calls [[gnu::tls_model("initial-exec")]];
 
 template <class Body>
 void run_at_boundary(FloatSettings settings, Body &body)

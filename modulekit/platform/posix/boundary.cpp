@@ -10,7 +10,7 @@
 
 namespace dovrel::platform {
 
-thread_local ThreadCalls thread_calls [[gnu::tls_model("initial-exec")]] = {};
+constinit thread_local ThreadCalls thread_calls [[gnu::tls_model("initial-exec")]] = {};
 
 bool take_host_exception() noexcept
 {

@@ -8,7 +8,8 @@
 namespace dovrel::platform {
 namespace {
 
-pthread_mutex_t module_lock;
+// On a cache line of its own, which the waiting threads read.
+alignas(64) pthread_mutex_t module_lock;
 
 __attribute__((constructor)) void create_lock()
 {

@@ -83,7 +83,7 @@ void look_for_handler(ThreadCalls &calls, uintptr_t caller_stack, CONTEXT &conte
 {
     for (const BoundaryEntry *entry = calls.innermost; entry != nullptr && inside(entry, caller_stack);
          entry = entry->outer)
-        if (entry->float_saved) give_back_float_settings(entry->float_environment, context);
+        if (entry->settings_saved()) give_back_float_settings(entry->float_environment, context);
 }
 
 // While the stack unwinds: the cleanup of every call in the frame that
@@ -93,10 +93,10 @@ void unwind(ThreadCalls &calls, uintptr_t caller_stack)
     while (BoundaryEntry *entry = calls.innermost) {
         if (!inside(entry, caller_stack)) break;
         calls.innermost = entry->outer;
-        if (entry->callout) continue;
+        if (entry->callout()) continue;
         free_temporaries_since(calls, entry->temporaries);
-        lock_release_to(entry->lock_depth);
-        if (entry->float_saved) entry->float_environment.restore();
+        lock_release_to(entry->lock_depth_at_entry());
+        if (entry->settings_saved()) entry->float_environment.restore();
     }
 }
 

@@ -14,13 +14,15 @@ intptr_t send_message(dovrel_window window, uint32_t message, uintptr_t wparam, 
     // is a call of its own, and what it allocates is not the module's.
     // When it raises, the boundary's handler takes this record off with
     // the call around it.
-    struct Callout : BoundaryEntry {
+    struct Callout {
+        ThreadCalls &calls = thread_calls();
+        BoundaryEntry entry{calls, EntryKind::callout};
         bool returned = false;
-        Callout() noexcept : BoundaryEntry(thread_calls(), true) {}
         // A C++ exception that leaves the window procedure is the host's.
         ~Callout()
         {
-            if (!returned) calls->host_exception = true;
+            if (!returned) calls.host_exception = true;
+            calls.innermost = entry.outer;
         }
     } callout;
     const intptr_t reply = SendMessageW(static_cast<HWND>(window), message, wparam, lparam);

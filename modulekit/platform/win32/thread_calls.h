@@ -15,7 +15,7 @@ static_assert(sizeof(ThreadCalls) <= DOVREL_THREAD_CALLS_BYTES);
 // way on this thread, and the host's callback is not.
 inline bool inside_call(const ThreadCalls &calls) noexcept
 {
-    return calls.innermost != nullptr && !calls.innermost->callout;
+    return calls.innermost != nullptr && !calls.innermost->callout();
 }
 
 // Frees the temporaries numbered above `count`, newest first.
