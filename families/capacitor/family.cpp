@@ -58,7 +58,7 @@ namespace dovrel::kit {
 using namespace capacitor;
 
 const Family family{
-    .file_name = u"Dovrel.dll",
+    .file_name = DOVREL_MODULE_FILE_NAME, // u"Dovrel.dll", from the module's NAME
     .identity = identity,
     .catalogue_pieces = catalogue_pieces,
     .descriptors = descriptors,

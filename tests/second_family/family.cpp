@@ -30,7 +30,7 @@ void no_operating_values(const dovrel_element *, dovrel_op_values *) {}
 } // namespace
 
 const dovrel::kit::Family dovrel::kit::family{
-    .file_name = u"Resist.dll",
+    .file_name = DOVREL_MODULE_FILE_NAME, // u"Resist.dll", from the module's NAME
     .identity = {"Resistance module", "XYZ", "V1.0", "www.example.test/r", "Resist"},
     .catalogue_pieces = catalogue_pieces,
     .descriptors = descriptors,
