@@ -51,7 +51,7 @@ void error_texts_tsv_has_no_english_text_at_this_offset(uint16_t offset);
 consteval bool has_english_text(uint16_t offset)
 {
 #if __has_include("dovrel_family_texts.h")
-    for (const uint16_t present : family_texts::english_offsets)
+    for (const uint16_t present : family_texts::fallback_offsets)
         if (present == offset) return true;
     return false;
 #else

@@ -106,19 +106,24 @@ function(dovrel_add_family_module)
   add_custom_command(
     OUTPUT ${generated}/texts.rc ${generated}/text_table.cpp
     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
-    COMMAND Python3::Interpreter ${kit}/resources/gen_texts.py ${family}/texts.tsv
+    COMMAND Python3::Interpreter ${kit}/resources/gen_texts.py
+            ${DOVREL_INCLUDE_DIR}/dovrel/languages.h ${family}/texts.tsv
             ${generated}/texts.rc ${generated}/text_table.cpp
-    DEPENDS ${family}/texts.tsv ${kit}/resources/gen_texts.py
+    DEPENDS ${family}/texts.tsv ${kit}/resources/gen_texts.py ${kit}/resources/contract_lists.py
+            ${DOVREL_INCLUDE_DIR}/dovrel/languages.h
     COMMENT "Generating the string table of ${arg_NAME}"
     VERBATIM)
-  # The offsets that the family's English texts have, against which the
-  # family table's text offsets are checked as it compiles.
+  # The offsets that the family's texts have in the fallback language,
+  # against which the family table's text offsets are checked as it
+  # compiles.
   add_custom_command(
     OUTPUT ${generated}/dovrel_family_texts.h
     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
-    COMMAND Python3::Interpreter ${kit}/resources/gen_family_texts.py ${family}/texts.tsv
+    COMMAND Python3::Interpreter ${kit}/resources/gen_family_texts.py
+            ${DOVREL_INCLUDE_DIR}/dovrel/languages.h ${family}/texts.tsv
             ${generated}/dovrel_family_texts.h
     DEPENDS ${family}/texts.tsv ${kit}/resources/gen_family_texts.py ${kit}/resources/gen_texts.py
+            ${kit}/resources/contract_lists.py ${DOVREL_INCLUDE_DIR}/dovrel/languages.h
     COMMENT "Listing the texts of ${arg_NAME}"
     VERBATIM)
   # The pictures' .bmp files are written with the script that names them.
@@ -156,10 +161,16 @@ function(dovrel_add_family_module)
     target_link_libraries(${target}_usage INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
   endif()
 
+  # `target`_resources: the generated texts and pictures, made before any
+  # object (and alone, to see whether a family's data files are sound).
+  add_custom_target(${target}_resources DEPENDS ${generated}/texts.rc ${generated}/text_table.cpp
+                                                 ${generated}/bitmaps.rc ${generated}/bitmap_table.cpp
+                                                 ${generated}/dovrel_family_texts.h)
+
   # The family's own sources first: a table that does not build says so
   # before the kit is compiled.
-  add_library(${target}_objects OBJECT ${family_sources} ${kit_sources} ${platform_sources}
-                                      ${generated}/dovrel_family_texts.h)
+  add_library(${target}_objects OBJECT ${family_sources} ${kit_sources} ${platform_sources})
+  add_dependencies(${target}_objects ${target}_resources)
   target_link_libraries(${target}_objects PUBLIC ${target}_usage)
   set_target_properties(${target}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
   if(NOT WIN32)
