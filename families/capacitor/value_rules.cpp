@@ -9,6 +9,7 @@
 
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
+#include "family_table.h"
 #include "platform/platform.h"
 #include "rules.h"
 #include "series/e_series.h"

@@ -10,6 +10,15 @@
 
 namespace dovrel::kit {
 
+// Whether the family set a hook. Through a function, since a constant
+// table makes a comparison in place one that the compiler warns is always
+// true.
+template <class Hook>
+constexpr bool is_set(Hook *hook)
+{
+    return hook != nullptr;
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -18,8 +27,10 @@ constexpr bool evaluates_elements(const Family &family)
     return family.step != nullptr || family.step_current != nullptr;
 }
 
-// Called only where evaluates_elements(family).
-inline StepCurrent step_of(const Family &family, const StepContext &call)
+// Called only where evaluates_elements(family). Always inlined, so that a
+// step that the compiler sees (a family table in family_table.h) inlines
+// into CalCompo.
+[[gnu::always_inline]] inline StepCurrent step_of(const Family &family, const StepContext &call)
 {
     if (family.step != nullptr) return family.step(call);
     return family.step_current(call.element, call.arrays, call.step_length);
