@@ -1,7 +1,7 @@
 // A polarized capacitor's solver step: its current and the destructions
 // that a checking step finds. In a header that the family table
-// includes, so that CalCompo is compiled with them; the step, on the
-// normal path of every call, always inlines there.
+// includes, so that CalCompo is compiled with them. Both always inline
+// there: then the step's context never leaves CalCompo's registers.
 #pragma once
 
 #include <cmath>
@@ -41,7 +41,7 @@ constexpr double high_resistance = 1000000000000000.0;
 // Over-voltage first (a limit of 0.0 is none; a NaN on either side never
 // fires), then reverse polarity (-0.0 and NaN do not count as negative).
 // Both messages show the magnitude.
-inline size_t destructions(const kit::StepContext &call, double /*current*/,
+[[gnu::always_inline]] inline size_t destructions(const kit::StepContext &call, double /*current*/,
                            kit::Destruction (&found)[kit::max_destructions])
 {
     size_t count = 0;

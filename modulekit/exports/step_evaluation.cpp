@@ -41,7 +41,7 @@ using namespace dovrel;
     text::append_within(messages, static_cast<size_t>(capacity), text);
 }
 
-void check_destruction(const kit::StepContext &call, double current,
+[[gnu::always_inline]] inline void check_destruction(const kit::StepContext &call, double current,
                        dovrel_component **components, int32_t component_index,
                        char16_t *messages, int32_t capacity)
 {
