@@ -226,12 +226,12 @@ const Row rows[] = {
 
     // Non-ASCII arguments and output.
     {"CheckRounds", {"check", "0", "4.8µ;50;E12;"}, 0,
-     "\\* Capacitor +4\\.8µ +4\\.7µ +rounded to E12\\n +Max\\. voltage +50 +50 +kept\\n"
+     "\\* Capacitor +F +4\\.8µ +4\\.7µ +rounded to 4\\.7µ F\\n +Max\\. voltage +V +50 +50 +kept\\n"
      " +Serie +E12 +E12 +kept"},
     {"CheckKeepsTheList", {"check", "0", "10.5µ;0;E24;"}, 0, "typed: +10\\.5µ;0;E24;\\n"},
     {"CheckDefaults", {"check", "1", "abc;-5;E7;junk"}, 0,
-     "not a number: default 10µ(.|\\n)*below 0: default 0(.|\\n)*not a series name: default "
-     "E24(.|\\n)*\"junk\" after the last"},
+     "not a number: default 10µ F(.|\\n)*refused: default 0 V(.|\\n)*not a name the module "
+     "takes: default E24(.|\\n)*\"junk\" after the last"},
     {"CheckTooFewItems", {"check", "2", "10µ;0;E24;"}, 0, "3 items: variant 2 uses 4"},
     {"SimulateMicro", {"simulate", "--capacitance", "4.7µ", "--duration", "1m"}, 0,
      "C = 4\\.7 µF"},
@@ -253,14 +253,14 @@ const Row rows[] = {
      "\"parameters\":\\[\\{\"name\":\"потенциал\",\"type\":\"ft\",\"default\":\"10µ\",\"unit\":\"F\"\\}"},
     {"CheckJson", {"check", "--json", "1", "abc;0;E24;"}, 0,
      "^\\{\"variant\":1,\"variant_name\":\"Polarity capacitor\",[^\\n]*\"items\":\\[\\{\"parameter\":"
-     "\"Capacitor\",\"typed\":\"abc\",\"returned\":\"10µ\",\"note\":\"not a number: default 10µ\","
+     "\"Capacitor\",\"unit\":\"F\",\"typed\":\"abc\",\"returned\":\"10µ\",\"note\":\"not a number: default 10µ F\","
      "\"replaced\":true\\}[^\\n]*\"replaced\":true\\}\\n$"},
     {"QuietBitmaps", {"-q", "bitmaps", "--out", "@/quiet"}, 0, "^$"},
 
     // Non-Latin scripts, in the module's texts and in file names.
     {"CyrillicCatalogue", {"--lang", "25", "catalogue"}, 0, "family: Потенциал\\n\\nvariant 0: Простой"},
     {"CyrillicCheck", {"--lang", "25", "check", "0", "4.7µ;50;E12;"}, 0,
-     "variant 0 \\(Простой\\)(.|\\n)*Высокое напряжение +50 +50 +kept"},
+     "variant 0 \\(Простой\\)(.|\\n)*Высокое напряжение +[^ ]+ +50 +50 +kept"},
     {"HebrewCatalogue", {"--lang", "13", "catalogue"}, 0, "family: קבלים\\n\\nvariant 0: פשוט"},
     {"ArabicCatalogue", {"--lang", "1", "catalogue"}, 0, "family: القدرات\\n\\nvariant 0: بسيطة"},
     {"ChineseCatalogue", {"--lang", "4", "catalogue"}, 0, "family: 能力\\n\\nvariant 0: 簡單"},
@@ -284,22 +284,24 @@ const Row rows[] = {
      "cannot load the module [^\\n]*none\\.dll: ."},
     {"UnitconvMissing", {"--unitconv", "@/none.dll", "check", "0", "10µ;0;E24;"}, 1,
      "cannot load the conversion library [^\\n]*none\\.dll: .", "returned"},
-    {"UnitconvNotNeeded", {"--unitconv", "@/none.dll", "identity"}, 0, "module +Dovrel"},
+    {"UnitconvNamedMustLoad", {"--unitconv", "@/none.dll", "identity"}, 1,
+     "cannot load the conversion library [^\\n]*none\\.dll: .", "module +Dovrel"},
+    {"UnitconvNotNeeded", {"identity"}, 0, "module +Dovrel"},
 
     // Typed values: taken with their units, refused when the module would
     // put its default in their place, reported when rounded.
     {"CapacitanceWithUnit", {"simulate", "--capacitance", "4.7uF", "--duration", "1m"}, 0,
      "C = 4\\.7 µF"},
     {"CapacitanceNegative", {"simulate", "--capacitance", "-1µ"}, 2,
-     "--capacitance: \"-1µ\" is not taken by the module: not above 0: default 10µ", "t \\(s\\)"},
+     "--capacitance: \"-1µ\" is not taken by the module: refused: default 10µ F", "t \\(s\\)"},
     {"MaxVoltageWithUnit", {"simulate", "--max-voltage", "50V", "--source", "63.5V"}, 0,
      "limit 50 V(.|\\n)*summary +destroyed by over-voltage at t = 15\\.5 ms with V = \\+50\\.0"},
     {"MaxVoltageNegative", {"simulate", "--max-voltage", "-5"}, 2,
-     "--max-voltage: \"-5\" is not taken by the module: below 0: default 0"},
+     "--max-voltage: \"-5\" is not taken by the module: refused: default 0 V"},
     {"SeriesUnknown", {"simulate", "--series", "E7"}, 2,
-     "--series: \"E7\" is not taken by the module: not a series name: default E24"},
+     "--series: \"E7\" is not taken by the module: not a name the module takes: default E24"},
     {"SimulateRounds", {"simulate", "--capacitance", "4.8µF", "--series", "E12", "--duration", "1m"},
-     0, "\\* Capacitor +4\\.8µ +4\\.7µ +rounded to E12(.|\\n)*C = 4\\.7 µF"},
+     0, "\\* Capacitor +F +4\\.8µ +4\\.7µ +rounded to 4\\.7µ F(.|\\n)*C = 4\\.7 µF"},
     {"CircuitWithUnits", {"simulate", "--resistance", "2.2kΩ", "--source", "5 V", "--step", "22µs",
                           "--duration", "10ms"}, 0,
      "source 5 V, R 2\\.2 kΩ, RC 22 ms, step 22 µs, 455 steps"},
@@ -309,8 +311,8 @@ const Row rows[] = {
     {"ToleranceInPercent", {"simulate", "--max-voltage", "50", "--source", "63.5",
                             "--tolerance", "1%"}, 0, "\\(within 1 %\\)"},
     {"CheckStrictReplaced", {"check", "--strict", "1", "abc;0;E24;"}, 1,
-     "\\* Capacitor +abc +10µ +not a number: default 10µ(.|\\n)*1 item replaced by its default"},
-    {"CheckStrictRounded", {"check", "--strict", "0", "4.8µ;50;E12;"}, 0, "rounded to E12",
+     "\\* Capacitor +F +abc +10µ +not a number: default 10µ F(.|\\n)*1 item replaced by its default"},
+    {"CheckStrictRounded", {"check", "--strict", "0", "4.8µ;50;E12;"}, 0, "rounded to 4\\.7µ F",
      "replaced by"},
 
     // Output files.
@@ -525,7 +527,7 @@ TEST_F(HostCommandLine, PicturesHaveATransparentBackgroundUnlessOpaque)
     // magenta.
     EXPECT_EQ(clear_pixels(transparent / "palette-family.png").first, 0);
     for (const char *name :
-         {"palette-standard.png", "palette-polarized.png", "palette-variable.png"}) {
+         {"palette-standard.png", "palette-polarity-capacitor.png", "palette-variable.png"}) {
         const auto [clear, all] = clear_pixels(transparent / name);
         EXPECT_GT(clear, 0) << name;
         EXPECT_LT(clear, all) << name;
