@@ -186,13 +186,14 @@ bool build_element(Host &host, hostkit::HostArray<dovrel_component> &components,
     return built == 1;
 }
 
-void simulate(Host &host, hostkit::HostArray<dovrel_component> &components,
+void simulate(Host &host, const hostkit::Variant &in_english,
+              hostkit::HostArray<dovrel_component> &components,
               hostkit::HostArray<dovrel_element> &elements)
 {
-    if (elements[0].ElemKind != DOVREL_KIND_POLARIZED) {
-        print("\n== 8. A transient: the element's kind %u is not the polarized capacitor's (%d), "
-              "the one this host's transient drives; none here\n",
-              elements[0].ElemKind, DOVREL_KIND_POLARIZED);
+    if (elements[0].ElemKind != DOVREL_KIND_POLARIZED || !charges_as_capacitor(in_english)) {
+        print("\n== 8. A transient: this host's transient charges the polarized capacitor "
+              "(element kind %d, a capacitance in F and a limit in V); none for this part\n",
+              DOVREL_KIND_POLARIZED);
         return;
     }
     const Circuit circuit{63.5, 1000.0};
@@ -292,11 +293,11 @@ int demo(Host &host)
     hostkit::HostArray<dovrel_component> components(1);
     place(host, variant, components, bitmaps);
     descriptors(variant);
-    const std::u16string values =
-        edit_values(host, variant, in_english.variants[static_cast<size_t>(variant.number)]);
+    const hostkit::Variant &english_variant = in_english.variants[static_cast<size_t>(variant.number)];
+    const std::u16string values = edit_values(host, variant, english_variant);
     hostkit::HostArray<dovrel_element> elements(1);
     if (!build_element(host, components, elements, values)) return 1;
-    simulate(host, components, elements);
+    simulate(host, english_variant, components, elements);
     operating_values(host, elements);
     release(host, bitmaps);
     controls(host);

@@ -138,13 +138,14 @@ std::string option_time(double seconds)
 // shown with the reason.
 std::vector<std::u16string> checked_values(Host &host, std::FILE *text)
 {
-    // The polarized capacitor's variant, with (at least) the capacitor's
-    // three items; another family cannot be charged here.
+    // The polarized capacitor's variant; another family cannot be charged
+    // here.
+    const hostkit::Family in_english = hostkit::read_family(host.module, english);
     const hostkit::Variant *capacitor = host.family().variant(polarized);
-    if (capacitor == nullptr || capacitor->parameters.size() < items_used(polarized))
-        throw Failure("simulate charges the polarized capacitor (variant " +
-                      std::to_string(polarized) + " with " + std::to_string(items_used(polarized)) +
-                      " parameters), which " + utf8(host.family().name) + " does not offer");
+    if (capacitor == nullptr || !charges_as_capacitor(in_english.variants[polarized]))
+        throw Failure("simulate charges a polarized capacitor: variant " + std::to_string(polarized) +
+                      " with a capacitance in F and a voltage limit in V as its first items, "
+                      "which " + utf8(host.family().name) + " does not offer");
     std::vector<std::u16string> typed = list_items(capacitor->default_list());
     typed.resize(items_used(polarized));
     for (size_t i = 0; i < typed.size(); ++i)
