@@ -154,7 +154,7 @@ int run(const std::vector<std::string> &arguments)
                    "the value-conversion library (default: " + unitconv_file +
                        " beside the program)")
         ->type_name("PATH");
-    app.add_option("--lang", choice.language, "language code (default 9): " + language_list())
+    app.add_option("--lang", choice.language, "language code (default " + std::to_string(english) + "): " + language_list())
         ->check(language_code())
         ->type_name("CODE");
     app.add_flag("-q,--quiet", choice.quiet,

@@ -122,7 +122,7 @@ const Family &Context::family()
 {
     if (family_) return *family_;
     try {
-        family_ = hostkit::read_family(module(), 9);
+        family_ = hostkit::read_family(module(), DOVREL_LANGUAGE_ENGLISH);
     } catch (const hostkit::FamilyError &e) {
         require(false, e.what());
     }

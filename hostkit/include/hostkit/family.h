@@ -42,7 +42,7 @@ struct Variant {
 };
 
 struct Family {
-    uint16_t language = 9;
+    uint16_t language = DOVREL_LANGUAGE_ENGLISH;
     std::u16string catalogue; // the catalogue text as the module gave it
     std::u16string name;
     std::vector<Variant> variants;
@@ -60,7 +60,7 @@ public:
 // The family of `module` in `language` (GetCompo, then GetValCompo for
 // each variant); throws FamilyError. The module stores the language as
 // its current one, as with any of these calls.
-Family read_family(const ModuleExports &module, uint16_t language = 9);
+Family read_family(const ModuleExports &module, uint16_t language = DOVREL_LANGUAGE_ENGLISH);
 
 // The whole text of a call that fills a buffer of a capacity in
 // characters (cutting what does not fit): asked again with more room
