@@ -28,7 +28,9 @@ const char *usage_text()
            "                             short as a hang (default 15, at most --timeout); once\n"
            "                             an export has hung, a fifth of it (at least 2 s) for\n"
            "                             its later calls\n"
-           "  --in-process               run the checks in this process, for a debugger\n"
+           "  --in-process               run the checks in this process, for a debugger: the\n"
+           "                             results then trust the module (a crash or an exit of\n"
+           "                             its code ends the run, and it could write them)\n"
            "  --conversion-library PATH  the value-conversion library (default: unitconv\n"
            "                             beside the module)\n"
            "  --declare FILE             what the module's family chooses (default:\n"
@@ -111,8 +113,6 @@ std::optional<Options> parse_options(int argc, char **argv, std::string &error)
             if (!value(options.run_check)) return std::nullopt;
         } else if (word == "--run-probe") {
             if (!value(options.run_probe)) return std::nullopt;
-        } else if (word == "--result-file") {
-            if (!value(options.result_path)) return std::nullopt;
         } else if (word == "--trace-file") {
             if (!value(options.trace_path)) return std::nullopt;
         } else if (word == "--seed") {
