@@ -9,7 +9,15 @@
 //
 // The family folder defines the one table, `dovrel::kit::family`, and
 // holds the data files texts.tsv (the texts in every language, numbered by
-// text offset) and bitmaps.txt (the pictures IMAG1 ... IMAGn).
+// text offset) and bitmaps.txt (the pictures IMAG1 ... IMAGn). The table
+// is defined either in a header of the folder, family_table.h, as
+// `inline constexpr Family family{...}` (the exports are then compiled
+// with it: the family's step inlines into CalCompo), or in one of its
+// .cpp files as `const Family family{...}`.
+//
+// Every hook may be null; the default of each is written beside it. A
+// field added to the table has a default, so that a family written for
+// an earlier table builds unchanged (docs/compatibility.md).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +29,7 @@
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
 #include "step/step_arrays.h"
+#include "step/step_context.h"
 
 namespace dovrel::kit {
 
@@ -92,10 +101,11 @@ struct Family {
 
     // CtlValCompo, with the lock held, the language stored and both
     // conversion functions found: checks the value list in place (the
-    // buffer holds capacity + 1 units).
+    // buffer holds capacity + 1 units). Null: the list is returned
+    // unchanged after the kit's own checks.
     void (*check_values)(char16_t *list, int32_t capacity, int32_t variant,
                          const conversion::StrToStrVix &normalise,
-                         const conversion::StrVixToFloat &value_of);
+                         const conversion::StrVixToFloat &value_of) = nullptr;
 
     // The symbol: variants below `symbol_variants` have one of this size
     // with these pins (in the order the host may rely on); the name prefix
@@ -111,23 +121,47 @@ struct Family {
     std::span<const ElementKind> element_kinds;
 
     // CalCompo: the kind of element that steps (any other is the error
-    // "RNumCompo, error = 8"), its current at a step, and the destructions
-    // that a checking step finds (null: none), named in the message after
-    // the text at `destroyed_lead_in`.
-    uint16_t stepping_kind;
+    // "RNumCompo, error = 8") and its current at a step, in modes 1, 2
+    // and 5 (`StepContext` says which, and whether a mode 5 call checks
+    // a step already evaluated). Null `step` (and null `step_current`):
+    // the module evaluates no element, and CalCompo answers every element
+    // with error 8.
+    //
+    // The hooks of the first table (marked deprecated) are still called
+    // when the ones that replace them are null; they stay in their
+    // places, since a table's fields are named in this order.
+    uint16_t stepping_kind = 0;
+    StepCurrent (*step)(const StepContext &call) = nullptr;
+    // Told neither the mode nor the stored current: an element that
+    // integrates over a step cannot be right with it.
+    [[deprecated("set `step`, which is told the call's mode")]]
     StepCurrent (*step_current)(const dovrel_element *element, const StepArrays &arrays,
-                                double step_length);
+                                double step_length) = nullptr;
+
+    // The destructions that a checking step (mode 5) finds, given the
+    // step's current, named in the message after the text at
+    // `destroyed_lead_in`. Null: none.
+    size_t (*destructions_at)(const StepContext &call, double current,
+                              Destruction (&found)[max_destructions]) = nullptr;
+    [[deprecated("set `destructions_at`, which is given the step's current")]]
     size_t (*destructions)(const dovrel_element *element, const StepArrays &arrays,
-                           Destruction (&found)[max_destructions]);
-    uint16_t destroyed_lead_in;
+                           Destruction (&found)[max_destructions]) = nullptr;
+    uint16_t destroyed_lead_in = 0;
 
     // CalOpera, with the record reset: the element's operating values.
-    void (*operating_values)(const dovrel_element *element, dovrel_op_values *record);
+    // With `remembers_current` the module keeps each element's last step
+    // current for it (OperatingContext::last_current). Null: the record
+    // stays reset.
+    void (*report_operating_values)(const OperatingContext &call) = nullptr;
+    bool remembers_current = false;
+    [[deprecated("set `report_operating_values`, which may read the last current")]]
+    void (*operating_values)(const dovrel_element *element, dovrel_op_values *record) = nullptr;
 
     // TypeCompoVisual (optional, null: never a control), on the module's
     // own copy of the component, without the lock: fills the control
     // description and returns the export's result.
-    uint8_t (*describe_control)(const dovrel_component *component, dovrel_control *control);
+    uint8_t (*describe_control)(const dovrel_component *component,
+                                dovrel_control *control) = nullptr;
 
     // PrintCompo: the heading line is prefix, the first piece's name,
     // suffix.
@@ -135,7 +169,13 @@ struct Family {
     std::u16string_view listing_heading_suffix;
 };
 
-// The module's family, defined in the family folder.
-extern const Family family;
-
 } // namespace dovrel::kit
+
+// The module's family, defined in the family folder.
+#if __has_include("family_table.h")
+#include "family_table.h"
+#else
+namespace dovrel::kit {
+extern const Family family;
+} // namespace dovrel::kit
+#endif

@@ -24,7 +24,7 @@ LockProbe::LockProbe(decltype(&::GetCompo) get_compo) : state_(std::make_shared<
             if (state->stop) return;
             lock.unlock();
             dovrel_char buffer[8];
-            get_compo(buffer, 4, 9, 0);
+            get_compo(buffer, 4, DOVREL_LANGUAGE_ENGLISH, 0);
             lock.lock();
             ++state->answered;
             state->changed.notify_all();

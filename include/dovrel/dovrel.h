@@ -11,6 +11,7 @@
  *   dovrel/abi.h        calling convention, export attribute, dovrel_char
  *   dovrel/errors.h     the error channel and the failure codes
  *   dovrel/records.h    the host's records and the handles
+ *   dovrel/languages.h  the language codes of the module's texts
  *   dovrel/capacitor.h  variants, parameter slots and element kinds
  *   dovrel/exports.h    the 19 exports, with the constants each one uses
  *   dovrel/unitconv.h   the value-conversion library's two exports
@@ -28,6 +29,7 @@
 #include "dovrel/abi.h"
 #include "dovrel/errors.h"
 #include "dovrel/records.h"
+#include "dovrel/languages.h"
 #include "dovrel/capacitor.h"
 #include "dovrel/exports.h"
 #include "dovrel/unitconv.h"

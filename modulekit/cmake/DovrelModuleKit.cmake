@@ -95,9 +95,11 @@ function(dovrel_add_family_module)
   add_custom_command(
     OUTPUT ${generated}/texts.rc ${generated}/text_table.cpp
     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
-    COMMAND Python3::Interpreter ${kit}/resources/gen_texts.py ${family}/texts.tsv
+    COMMAND Python3::Interpreter ${kit}/resources/gen_texts.py
+            ${DOVREL_INCLUDE_DIR}/dovrel/languages.h ${family}/texts.tsv
             ${generated}/texts.rc ${generated}/text_table.cpp
-    DEPENDS ${family}/texts.tsv ${kit}/resources/gen_texts.py
+    DEPENDS ${family}/texts.tsv ${kit}/resources/gen_texts.py ${kit}/resources/contract_lists.py
+            ${DOVREL_INCLUDE_DIR}/dovrel/languages.h
     COMMENT "Generating the string table of ${arg_NAME}"
     VERBATIM)
   # The pictures' .bmp files are written with the script that names them.
@@ -134,7 +136,13 @@ function(dovrel_add_family_module)
     target_link_libraries(${target}_usage INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
   endif()
 
+  # `target`_resources: the generated texts and pictures, made before any
+  # object (and alone, to see whether a family's data files are sound).
+  add_custom_target(${target}_resources DEPENDS ${generated}/texts.rc ${generated}/text_table.cpp
+                                                 ${generated}/bitmaps.rc ${generated}/bitmap_table.cpp)
+
   add_library(${target}_objects OBJECT ${kit_sources} ${platform_sources} ${family_sources})
+  add_dependencies(${target}_objects ${target}_resources)
   target_link_libraries(${target}_objects PUBLIC ${target}_usage)
   set_target_properties(${target}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
   if(NOT WIN32)

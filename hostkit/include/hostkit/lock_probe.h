@@ -8,7 +8,7 @@
 
 namespace hostkit {
 
-// Makes a locked call (GetCompo with language 9 into a small buffer) from
+// Makes a locked call (GetCompo in English into a small buffer) from
 // a second thread and waits up to `timeout` for it. True when it returned
 // in time; a thread that did not is left behind, blocked.
 bool lock_is_free(decltype(&::GetCompo) get_compo,
