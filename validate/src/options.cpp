@@ -43,8 +43,9 @@ const char *usage_text()
            "      no-failure CALL        the failing call CALL returns normally in this family\n"
            "                             CALL as the failures checks name it, e.g.\n"
            "                             \"ImagCompo(2147483647)\" (by default either way)\n"
-           "exit status: 0 all passed, 1 a check failed, crashed or hung, or (without\n"
-           "--allow-skips) was skipped or none was selected, 2 a wrong command line\n";
+           "exit status: 0 all passed (or were not applicable to the family), 1 a check\n"
+           "failed, crashed or hung, or (without --allow-skips) could not run (skipped) or\n"
+           "none was selected, 2 a wrong command line\n";
 }
 
 namespace {

@@ -58,7 +58,7 @@ std::string seconds_text(double seconds)
 Status status_of(const std::string &text)
 {
     for (const Status status : {Status::passed, Status::failed, Status::skipped, Status::warning,
-                                Status::crashed, Status::timed_out})
+                                Status::crashed, Status::timed_out, Status::not_applicable})
         if (text == status_text(status)) return status;
     return Status::failed;
 }
@@ -247,6 +247,8 @@ Outcome run_in_process(const Check &check, const Options &options)
             outcome = {Status::failed, failure.what()};
         } catch (const CheckSkipped &skip) {
             outcome = {Status::skipped, skip.what()};
+        } catch (const CheckNotApplicable &unused) {
+            outcome = {Status::not_applicable, unused.what()};
         } catch (const std::exception &error) {
             outcome = {Status::failed, std::string("ended with an exception: ") + error.what()};
         }

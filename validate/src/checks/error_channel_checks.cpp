@@ -3,6 +3,10 @@
 // file name and fits 46 units; a null reply to the first message makes the
 // module write nothing.
 #include "host_support.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include "hostkit/failure.h"
 #include "hostkit/lock_probe.h"
 #include "hostkit/module_table.h"

@@ -87,7 +87,7 @@ RegisterCheck languages(
         std::vector<uint16_t> codes;
         for (const uint16_t code : module_languages(context))
             if (code != 0 && codes.size() < 4) codes.push_back(code);
-        if (codes.size() < 2) throw CheckSkipped("the module has texts in one language only");
+        if (codes.size() < 2) throw CheckNotApplicable("the module has texts in one language only");
         context.register_host(window, codes.front());
         std::vector<hostkit::Lane> sets;
         for (const uint16_t code : codes) {
@@ -105,7 +105,7 @@ RegisterCheck languages(
                 kept[i] = kept[i] && set.ops.size() == count && set.ops[i].run() == set.expected[i];
         bool differ = false;
         for (size_t i = 0; i < count; ++i) differ = differ || (kept[i] && sets.front().expected[i] != sets.back().expected[i]);
-        if (!differ) throw CheckSkipped("no call that names its language gives texts that differ by language");
+        if (!differ) throw CheckNotApplicable("no call that names its language gives texts that differ by language");
         for (size_t s = 0; s < sets.size(); ++s) {
             hostkit::Lane &set = sets[s];
             std::vector<Operation> ops;

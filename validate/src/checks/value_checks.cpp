@@ -214,7 +214,7 @@ RegisterCheck tight_capacity(
                 }
             }
         }
-        if (!any) throw CheckSkipped("no typed number grows when the module checks it");
+        if (!any) throw CheckNotApplicable("no typed number grows when the module checks it");
     });
 
 } // namespace
