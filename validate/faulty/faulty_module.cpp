@@ -612,6 +612,13 @@ DOVREL_API uint8_t DOVREL_CALL CalCompo(
                         saved_voltages, step_result, voltages, value_index, previous_voltages,
                         unused13, unused14, unused15, step_length, unused17, messages,
                         message_capacity, unused20, status, settings);
+#ifdef FAULT_LEAK_PER_STEP
+    // 128 bytes of scratch memory per normal step, never given back.
+    if (result == 0) {
+        static void *volatile scratch = nullptr;
+        scratch = std::malloc(128);
+    }
+#endif
 #ifdef FAULT_SAVED_IN_MODE_5
     // Mode 5 saves the voltage too, which only modes 1 and 2 do.
     if (result == 0 && mode == 5) (*saved_voltages)[value_index] = (*voltages)[value_index];

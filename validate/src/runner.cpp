@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "context.h"
+#include "heap_account.h"
 #include "process_figures.h"
 #include "report.h"
 #include "trace.h"
@@ -229,6 +230,8 @@ std::optional<Outcome> unmet_needs(const Check &check)
 {
     if ((check.needs & needs_memory_figures) != 0 && !memory_figures_meaningful())
         return Outcome{Status::skipped, "a sanitizer's allocator keeps freed memory"};
+    if ((check.needs & needs_heap_accounting) != 0 && !heap_accounting_available())
+        return Outcome{Status::skipped, "a sanitizer's allocator cannot be counted"};
     return std::nullopt;
 }
 
