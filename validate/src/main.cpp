@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <regex>
+#include <string>
 
 #include "check.h"
 #include "declarations.h"
 #include "options.h"
+#include "process_figures.h"
 #include "report.h"
 #include "runner.h"
 
@@ -26,6 +28,19 @@ int exit_status(const std::vector<validate::Result> &results, bool allow_skips)
     if (failed) return 1;
     if (!allow_skips && (skipped || results.empty())) return 1;
     return 0;
+}
+
+// What a check needs to run, in words.
+std::string needs_text(unsigned needs)
+{
+    std::string text = "the module";
+    if ((needs & validate::needs_conversion) != 0) text += ", the conversion library";
+    if ((needs & validate::needs_memory_figures) != 0) text += ", the process's memory figures";
+    if ((needs & validate::needs_heap_accounting) != 0) text += ", the heap's accounting";
+    return text + (validate::memory_figures_meaningful() || (needs & (validate::needs_memory_figures |
+                                                                       validate::needs_heap_accounting)) == 0
+                       ? ""
+                       : " (not in this build)");
 }
 
 } // namespace
@@ -58,7 +73,8 @@ int main(int argc, char **argv)
         if (std::regex_search(check.name, filter)) selected.push_back(&check);
     if (options.list) {
         for (const Check *check : selected)
-            std::printf("%-30s%s\n", check->name.c_str(), check->description.c_str());
+            std::printf("%-30s%s [needs %s]\n", check->name.c_str(), check->description.c_str(),
+                        needs_text(check->needs).c_str());
         return 0;
     }
 
