@@ -124,7 +124,7 @@ const Family &Context::family()
     const hostkit::ModuleExports &m = module();
     Family family;
     family.catalogue =
-        fetch_text([&](dovrel_char *buffer, int32_t capacity) { m.GetCompo(buffer, capacity, 9, 0); });
+        fetch_text([&](dovrel_char *buffer, int32_t capacity) { m.GetCompo(buffer, capacity, DOVREL_LANGUAGE_ENGLISH, 0); });
     std::string error;
     const auto names = parse_catalogue(family.catalogue, error);
     require(names.has_value(), "the catalogue \"" + hostkit::utf8(family.catalogue) +
@@ -135,7 +135,7 @@ const Family &Context::family()
         variant.name = (*names)[v];
         const auto index = static_cast<int32_t>(v - 1);
         variant.descriptors = fetch_text([&](dovrel_char *buffer, int32_t capacity) {
-            m.GetValCompo(buffer, capacity, index, 9);
+            m.GetValCompo(buffer, capacity, index, DOVREL_LANGUAGE_ENGLISH);
         });
         auto parameters = parse_descriptors(variant.descriptors, error);
         require(parameters.has_value(), "the descriptors of variant " + std::to_string(index) +

@@ -49,7 +49,7 @@ std::vector<BuiltElement> build_elements(Context &context)
         hostkit::HostArray<dovrel_element> elements(1, filled<dovrel_element>(0));
         uint16_t index = 0, counter = 0;
         const uint8_t result = m.InitParCompo(0, 0, &index, components.variable(),
-                                              elements.variable(), 0, &counter, 0, 9, nullptr, 0);
+                                              elements.variable(), 0, &counter, 0, DOVREL_LANGUAGE_ENGLISH, nullptr, 0);
         require(result == 1, "InitParCompo built no element for variant " + std::to_string(v));
         built.push_back({static_cast<uint16_t>(v), elements[0]});
     }
@@ -72,7 +72,7 @@ std::vector<uint16_t> module_languages(Context &context)
     const Family &family = context.family();
     std::vector<uint16_t> languages;
     for (uint16_t code = 0; code < 1024; ++code) {
-        bool differs = code == 9;
+        bool differs = code == DOVREL_LANGUAGE_ENGLISH;
         differs = differs || fetch_text([&](dovrel_char *buffer, int32_t capacity) {
                                  m.GetCompo(buffer, capacity, code, 0);
                              }, 1000) != family.catalogue;

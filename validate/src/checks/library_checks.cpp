@@ -51,9 +51,9 @@ void life_cycle(Context &context, const hostkit::ErrorWindow &window)
     const hostkit::Session session(open);
     const hostkit::ModuleExports &m = session.module();
     hostkit::ModuleTable table = session.module_table();
-    m.PElectro(nullptr, window.handle(), 9, table.variable());
+    m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     dovrel_char text[128] = {};
-    m.GetCompo(text, 100, 9, 0);
+    m.GetCompo(text, 100, DOVREL_LANGUAGE_ENGLISH, 0);
     dovrel_bitmap picture = nullptr;
     m.ImagCompo(0, &picture, 0);
     m.SupImage(&picture);
@@ -88,7 +88,7 @@ RegisterCheck normal_calls(
         hostkit::ErrorWindow window;
         window.set_keep_log(false);
         context.register_host(window);
-        const std::vector<Operation> ops = family_operations(context, window, 9);
+        const std::vector<Operation> ops = family_operations(context, window, DOVREL_LANGUAGE_ENGLISH);
         const auto rounds = [&](int count) {
             for (int round = 0; round < count; ++round)
                 for (const Operation &op : ops) op.run();
@@ -153,8 +153,8 @@ RegisterCheck heap_blocks(
         HostWindow host(window);
         hostkit::ModuleTable table = context.session().module_table();
         context.conversion();
-        context.module().PElectro(nullptr, host.handle(), 9, table.variable());
-        const std::vector<Operation> ops = family_operations(context, window, 9);
+        context.module().PElectro(nullptr, host.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
+        const std::vector<Operation> ops = family_operations(context, window, DOVREL_LANGUAGE_ENGLISH);
         for (int round = 0; round < 3; ++round)
             for (const Operation &op : ops) op.run();
         for (const Operation &op : ops) {
