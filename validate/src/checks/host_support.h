@@ -49,6 +49,9 @@ struct BuiltElement {
     dovrel_element element;
 };
 std::vector<BuiltElement> build_elements(Context &context);
+// The element that InitParCompo builds from a component of `variant`
+// holding `list`.
+dovrel_element build_element(Context &context, uint16_t variant, std::u16string_view list);
 
 // Runs a CtlValCompo of `list` with room to spare and returns the text.
 std::u16string checked_list(Context &context, std::u16string_view list, int32_t variant,
