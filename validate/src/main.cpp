@@ -9,6 +9,7 @@
 
 #include "check.h"
 #include "declarations.h"
+#include "html_report.h"
 #include "options.h"
 #include "process_figures.h"
 #include "report.h"
@@ -121,6 +122,12 @@ int main(int argc, char **argv)
     }
     std::printf("%s\n", closing_line(results).c_str());
     if (selected.empty()) std::printf("the filter selects no check\n");
+    if (!options.html_path.empty() &&
+        !write_html(options.html_path, options.module_path, options.seed, options.in_process, describe(options),
+                    results)) {
+        std::fprintf(stderr, "dovrel-validate: cannot write %s\n", options.html_path.c_str());
+        return 2;
+    }
     if (!options.json_path.empty() &&
         !write_json(options.json_path, options.module_path, options.seed, results)) {
         std::fprintf(stderr, "dovrel-validate: cannot write %s\n", options.json_path.c_str());

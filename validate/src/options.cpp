@@ -20,6 +20,9 @@ const char *usage_text()
            "  --only-failed              print only the checks that did not pass\n"
            "  --allow-skips              exit 0 even when checks were skipped or none was selected\n"
            "  --json FILE                write the results to FILE\n"
+           "  --html FILE                write one self-contained page to FILE: the module's\n"
+           "                             identity, pictures and texts in every language, and\n"
+           "                             each check with its status and evidence\n"
            "  --module-log FILE          keep what the module itself prints (at most 64 KiB per\n"
            "                             check) in FILE; it never goes into the report\n"
            "  --seed N                   make every random choice from N (0 to 2^64 - 1)\n"
@@ -110,6 +113,8 @@ std::optional<Options> parse_options(int argc, char **argv, std::string &error)
             options.in_process = true;
         } else if (word == "--filter") {
             if (!value(options.filter)) return std::nullopt;
+        } else if (word == "--html") {
+            if (!value(options.html_path)) return std::nullopt;
         } else if (word == "--json") {
             if (!value(options.json_path)) return std::nullopt;
         } else if (word == "--module-log") {
