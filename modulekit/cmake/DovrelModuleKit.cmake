@@ -36,6 +36,45 @@ function(dovrel_add_base_library)
   set_target_properties(dovrel_base PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+# dovrel_read_exports(<variable>): the names of the module's exports, in
+# the order of DOVREL_EXPORTS, read from its one list in dovrel/exports.h
+# (the lines "X(A, <name>, ...)" of DOVREL_EXPORT_LIST_). A change of the
+# header configures again.
+function(dovrel_read_exports variable)
+  set(header ${DOVREL_INCLUDE_DIR}/dovrel/exports.h)
+  file(READ ${header} text)
+  # (Its lines end in backslashes, which would escape the separators of
+  # the list that file(STRINGS) makes.)
+  string(REGEX MATCHALL "\n[ \t]*X\\(A, [A-Za-z_][A-Za-z0-9_]*," entries "${text}")
+  set(names)
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE ".*X\\(A, ([A-Za-z_][A-Za-z0-9_]*),$" "\\1" name "${entry}")
+    list(APPEND names ${name})
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "dovrel_read_exports: ${header} lists no export")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  set(${variable} ${names} PARENT_SCOPE)
+endfunction()
+
+# dovrel_write_def(FILE file NAME file-name [WITHOUT export...]): the
+# module definition file that exports every export of dovrel/exports.h
+# (but those named WITHOUT) from the library NAME.dll. The file is
+# rewritten only when it changes.
+function(dovrel_write_def)
+  cmake_parse_arguments(arg "" "FILE;NAME" "WITHOUT" ${ARGN})
+  dovrel_read_exports(names)
+  if(arg_WITHOUT)
+    list(REMOVE_ITEM names ${arg_WITHOUT})
+  endif()
+  set(text "; Generated from DOVREL_EXPORTS in dovrel/exports.h.\nLIBRARY ${arg_NAME}.dll\nEXPORTS\n")
+  foreach(name IN LISTS names)
+    string(APPEND text "    ${name}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${arg_FILE} CONTENT "${text}" @ONLY)
+endfunction()
+
 # dovrel_add_family_module(TARGET target NAME file-name FAMILY_DIR dir
 #                          [DESCRIPTION text] [DEF file] [CORE_LIBRARY target])
 # Makes the module `target`: NAME.dll on Windows (the exports named by the
@@ -48,8 +87,8 @@ endfunction()
 # files texts.tsv and bitmaps.txt.
 # NAME is a file stem whose NAME.dll has at most 10 characters; the
 # family table's pins and text offsets are checked as it compiles
-# (family.h). DEF defaults to the kit's list of the 19 exports under
-# NAME.dll.
+# (family.h). DEF defaults to every export of dovrel/exports.h under
+# NAME.dll (dovrel_write_def); the target's property DOVREL_DEF_FILE names it.
 # CORE_LIBRARY also makes a static library of the same objects, for tests
 # of the module's inner pieces. `target_objects` is the object library
 # behind both.
@@ -93,12 +132,9 @@ function(dovrel_add_family_module)
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_generated)
   dovrel_add_base_library()
   if(NOT arg_DEF)
-    # The kit's 19 exports under the module's own library name.
-    file(READ ${kit}/exports/dovrel.def exports)
-    string(REGEX REPLACE "LIBRARY [^\n]*" "LIBRARY ${arg_NAME}.dll" exports "${exports}")
-    file(WRITE ${generated}/exports.def.new "${exports}")
-    file(COPY_FILE ${generated}/exports.def.new ${generated}/${arg_NAME}.def ONLY_IF_DIFFERENT)
+    # Every export of the contract under the module's own library name.
     set(arg_DEF ${generated}/${arg_NAME}.def)
+    dovrel_write_def(FILE ${arg_DEF} NAME ${arg_NAME})
   endif()
 
   # The texts and pictures each have one source in the family folder, from
@@ -188,7 +224,7 @@ function(dovrel_add_family_module)
 
   add_library(${target} SHARED $<TARGET_OBJECTS:${target}_objects>)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${arg_NAME} PREFIX ""
-    DOVREL_GENERATED_DIR ${generated})
+    DOVREL_GENERATED_DIR ${generated} DOVREL_DEF_FILE ${arg_DEF})
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${DOVREL_INCLUDE_DIR}>)
   target_link_libraries(${target} PRIVATE ${target}_usage)
   if(WIN32)
