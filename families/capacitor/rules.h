@@ -7,7 +7,7 @@
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
 #include "family.h"
-#include "step/step_arrays.h"
+#include "step/step_context.h"
 
 namespace dovrel::capacitor {
 
@@ -20,14 +20,10 @@ void check_values(char16_t *list, int32_t capacity, int32_t variant,
 // The control of a variable capacitor (control_rules.cpp).
 uint8_t describe_control(const dovrel_component *component, dovrel_control *control);
 
-// A polarized capacitor's current and its destructions (step_rules.cpp).
-kit::StepCurrent step_current(const dovrel_element *element, const kit::StepArrays &arrays,
-                              double step_length);
-size_t destructions(const dovrel_element *element, const kit::StepArrays &arrays,
-                    kit::Destruction (&found)[kit::max_destructions]);
+// A polarized capacitor's current and its destructions: step_rules.h.
 
 // Only a polarized capacitor's element reports its capacitance
 // (operating_rules.cpp).
-void operating_values(const dovrel_element *element, dovrel_op_values *record);
+void operating_values(const kit::OperatingContext &call);
 
 } // namespace dovrel::capacitor

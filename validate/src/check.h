@@ -12,7 +12,10 @@ class Context;
 
 // crashed and timed_out are failures of their own kind: the check's
 // process died or was cut short, in the call its reason names.
-enum class Status { passed, failed, skipped, warning, crashed, timed_out };
+// not_applicable: what the check covers is not used by this family (as
+// its exports declare or the check learns), which a CI job accepts;
+// skipped: the check could not run.
+enum class Status { passed, failed, skipped, warning, crashed, timed_out, not_applicable };
 
 inline bool is_failure(Status status)
 {
@@ -31,6 +34,9 @@ struct CheckFailed : std::runtime_error {
 struct CheckSkipped : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+struct CheckNotApplicable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // Ends the check with a failure saying `reason` unless `condition` holds.
 inline void require(bool condition, const std::string &reason)
@@ -39,9 +45,15 @@ inline void require(bool condition, const std::string &reason)
 }
 
 // What a check needs besides the module: the conversion library (it skips
-// without one), memory figures that mean something (the runner skips it
-// without starting a child in a sanitizer build).
-enum Needs : unsigned { needs_module = 0, needs_conversion = 1, needs_memory_figures = 2 };
+// without one), memory figures that mean something and the heap's exact
+// accounting (the runner skips it without starting a child in a sanitizer
+// build).
+enum Needs : unsigned {
+    needs_module = 0,
+    needs_conversion = 1,
+    needs_memory_figures = 2,
+    needs_heap_accounting = 4
+};
 
 struct Check {
     std::string name;

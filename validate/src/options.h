@@ -12,6 +12,7 @@ struct Options {
     std::string conversion_path; // default: unitconv beside the module
     std::string filter;          // regular expression over the check names
     std::string json_path;
+    std::string html_path;
     uint64_t seed = 0;
     std::string declare_path;    // default: MODULE.validate, when it exists
     std::string module_log_path; // default: none (the module's output is dropped)
@@ -23,10 +24,9 @@ struct Options {
     bool allow_skips = false;
     bool only_failed = false;
     bool in_process = false;
-    // Hidden: run one check in this process and write its result to a file;
-    // the parent validator passes these to its children.
+    // Hidden: run one check in this process and send its result back; the
+    // parent validator passes these to its children.
     std::string run_check;
-    std::string result_path;
     std::string trace_path;
     std::string run_probe; // "load": load, register and unload the module once
 };
