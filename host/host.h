@@ -53,6 +53,9 @@ struct Host {
     ErrorReports &channel;
     uint16_t language;
     bool quiet = false; // -q: only warnings, errors and a command's result
+    // The files loaded, as given (for commands that load more modules).
+    std::string module_path = {};
+    std::string conversion_path = {};
 };
 
 // One command: its options are defined on its own part of the command

@@ -99,7 +99,8 @@ int run_command(const Command &command, const Choice &choice)
     const auto language = static_cast<uint16_t>(std::stoi(choice.language));
     session->register_host(language, channel.window());
 
-    Host host{session->module(), session->conversion(), channel, language, choice.quiet};
+    Host host{session->module(), session->conversion(), channel,           language,
+              choice.quiet,      choice.module_path,    choice.unitconv_path};
     int status = command.run(host);
     if (channel.count() != 0) {
         std::fflush(stdout);

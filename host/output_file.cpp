@@ -14,20 +14,27 @@ namespace host {
 
 std::string errno_reason() { return std::strerror(errno); }
 
-OutputFile::OutputFile(const std::string &path) : path_(path)
+OutputFile::OutputFile(const std::string &path, Staging staging)
+    : path_(path), written_path_(staging == Staging::staged ? path + ".part" : path)
 {
     if (is_standard_output()) {
         file_ = stdout;
         return;
     }
     parent_folder_of(path);
-    file_ = platform::open_file(path, "wb");
-    if (file_ == nullptr) throw Failure("cannot write " + path + ": " + errno_reason());
+    file_ = platform::open_file(written_path_, "wb");
+    if (file_ == nullptr) throw Failure("cannot write " + written_path_ + ": " + errno_reason());
 }
 
 OutputFile::~OutputFile()
 {
-    if (file_ != nullptr && !is_standard_output()) std::fclose(file_);
+    if (file_ == nullptr || is_standard_output()) return;
+    std::fclose(file_);
+    // Not closed: a staged file is dropped.
+    if (written_path_ != path_) {
+        std::error_code ignored;
+        std::filesystem::remove(path_of(written_path_), ignored);
+    }
 }
 
 void OutputFile::write(std::string_view bytes)
@@ -43,7 +50,17 @@ void OutputFile::close()
     file_ = nullptr;
     if (lost || !closed) {
         if (lost) errno = saved;
-        throw Failure("cannot write " + path_ + ": " + errno_reason());
+        const std::string reason = errno_reason();
+        if (written_path_ != path_) {
+            std::error_code ignored;
+            std::filesystem::remove(path_of(written_path_), ignored);
+        }
+        throw Failure("cannot write " + path_ + ": " + reason);
+    }
+    if (written_path_ != path_ && !is_standard_output()) {
+        std::error_code error;
+        std::filesystem::rename(path_of(written_path_), path_of(path_), error);
+        if (error) throw Failure("cannot write " + path_ + ": " + error.message());
     }
 }
 

@@ -12,8 +12,11 @@ namespace host {
 
 class OutputFile {
 public:
-    // Opens `path` for writing, or throws a Failure naming it.
-    explicit OutputFile(const std::string &path);
+    // Opens `path` for writing, or throws a Failure naming it. A staged
+    // file is written beside it as `path`.part and takes its name only
+    // when closed: a run that fails leaves no half-written file.
+    enum class Staging { direct, staged };
+    explicit OutputFile(const std::string &path, Staging staging = Staging::direct);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
@@ -28,6 +31,7 @@ public:
 
 private:
     std::string path_;
+    std::string written_path_; // path_, or the staged file
     std::FILE *file_;
 };
 
