@@ -37,7 +37,7 @@ ModuleSet::ModuleSet(host::Host &main, const std::string &main_path,
     : main_(main), main_stem_(stem_of(main_path)), conversion_path_(conversion_path)
 {
     for (const std::string &folder :
-         {folder_of(main_path), folder_of(netlist_path), folder_of(hostkit::default_module_path())}) {
+         {folder_of(netlist_path), folder_of(main_path), folder_of(hostkit::default_module_path())}) {
         bool known = false;
         for (const std::string &other : folders_) known = known || other == folder;
         if (!known) folders_.push_back(folder);

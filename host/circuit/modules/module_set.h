@@ -1,7 +1,7 @@
 // The modules that a netlist's parts name by their file stem: the one
-// given with --module, and any other found beside it, beside the netlist
-// or beside the program, each loaded once and registered with the host's
-// error channel.
+// given with --module, and any other found beside the netlist, beside
+// --module's file or beside the program (in that order), each loaded once
+// and registered with the host's error channel.
 #pragma once
 
 #include <memory>
@@ -16,8 +16,7 @@ namespace circuit {
 
 class ModuleSet {
 public:
-    // `main` is the command's module, loaded from `main_path`;
-    // `netlist_path` names the folder searched after --module's.
+    // `main` is the command's module, loaded from `main_path`.
     ModuleSet(host::Host &main, const std::string &main_path, const std::string &conversion_path,
               const std::string &netlist_path);
     ~ModuleSet();
