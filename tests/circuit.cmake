@@ -13,7 +13,7 @@ find_program(DOVREL_NGSPICE ngspice)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 if(DOVREL_NGSPICE)
   add_test(NAME circuit_oracle
-           COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/circuit/oracle.py ${circuit_work}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/circuit/oracle.py ${circuit_work}
                    ${DOVREL_NGSPICE} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:dovrel-host>)
   set_tests_properties(circuit_oracle PROPERTIES TIMEOUT 600 PASS_REGULAR_EXPRESSION
                        "oracle: all within tolerance")

@@ -22,10 +22,12 @@ std::string utf8_of(const std::filesystem::path &path)
     return std::string(text.begin(), text.end());
 }
 
+// The folder of a file, whole: a library loader searches its own places
+// for a relative name.
 std::string folder_of(const std::string &path)
 {
-    const std::filesystem::path folder = host::path_of(path).parent_path();
-    return folder.empty() ? "." : utf8_of(folder);
+    std::error_code ignored;
+    return utf8_of(std::filesystem::absolute(host::path_of(path), ignored).parent_path());
 }
 
 std::string stem_of(const std::string &path) { return utf8_of(host::path_of(path).stem()); }
