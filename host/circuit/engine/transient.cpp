@@ -30,6 +30,7 @@ struct Evaluated {
     bool has_conductance = false;
     double voltage = 0; // at the last accepted step, then the point of the linear model
     double current = 0; // the module's current at `voltage`
+    std::string destruction; // what the check at `voltage` reported
     bool destroyed = false;
 };
 
@@ -61,7 +62,7 @@ public:
                 if (part.evaluated) {
                     slot_[i] = evaluated_.size();
                     evaluated_.push_back(
-                        {i, *part.evaluated, system_.add_conductance(part.plus, part.minus)});
+                        {i, *part.evaluated, system_.add_conductance(part.plus, part.minus), 0, false, 0, 0, {}, false});
                 } else {
                     add_storage(i, true, part.value);
                 }
@@ -206,7 +207,8 @@ private:
             double worst_difference = 0, worst_current = 0;
             for (Evaluated &e : evaluated_) {
                 const double v = across(c_.parts[e.part]);
-                const double i = parts_->trial(e.number, v, h_);
+                e.destruction.clear();
+                const double i = parts_->check(e.number, v, h_, e.destruction);
                 const double predicted = e.current + e.conductance * (v - e.voltage);
                 const double difference = std::fabs(i - predicted);
                 const bool within = difference <= tolerances_.relative * std::fmax(std::fabs(i), std::fabs(predicted)) +
@@ -259,12 +261,13 @@ private:
             s.current = g * v - j;
             s.voltage = v;
         }
+        // The last check was at the accepted voltage: its current and its
+        // destruction text are the step's.
         for (Evaluated &e : evaluated_) {
-            text_.clear();
-            e.current = parts_->accept(e.number, e.voltage, h_, text_);
-            if (!text_.empty() && !e.destroyed) {
+            parts_->accept(e.number, e.voltage);
+            if (!e.destruction.empty() && !e.destroyed) {
                 e.destroyed = true;
-                if (destroyed) destroyed({t, c_.parts[e.part].name, text_});
+                if (destroyed) destroyed({t, c_.parts[e.part].name, e.destruction});
             }
         }
     }
@@ -302,7 +305,6 @@ private:
     std::vector<Storage> storage_;
     std::vector<Evaluated> evaluated_;
     std::vector<double> x_, base_, right_, values_;
-    std::string text_;
     double h_;
     bool trapezoidal_ = false;
 };

@@ -3,8 +3,10 @@
 // first Euler step), and a Newton iteration for the parts a module
 // evaluates, each linearised by a secant through two of the module's
 // currents. A step is accepted once every such part's current, as the
-// module gives it at the solution, agrees with its linear model within
-// the tolerances; then each part gets one checking call.
+// module's checking call gives it at the solution, agrees with its linear
+// model within the tolerances: that call is the step's one destruction
+// check, and a linear part needs no other call but the one that places
+// its linear model.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +27,11 @@ public:
     // The current at voltage `v` over the step of length `h`, leaving the
     // part's stored state as it was at the start of the step.
     virtual double trial(size_t part, double v, double h) = 0;
-    // The accepted step: the checking call at `v`; its current, and any
-    // destruction text in `destruction` (empty when none).
-    virtual double accept(size_t part, double v, double h, std::string &destruction) = 0;
+    // The same through the checking call, which leaves the stored state
+    // too; any destruction text in `destruction` (empty when none).
+    virtual double check(size_t part, double v, double h, std::string &destruction) = 0;
+    // The step is accepted at `v`: the part's state moves on.
+    virtual void accept(size_t part, double v) = 0;
 };
 
 struct Tolerances {

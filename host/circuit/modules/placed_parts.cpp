@@ -135,15 +135,22 @@ double PlacedParts::trial(size_t part, double v, double h)
     return call(entries_[part], host::mode_transient, v, h);
 }
 
-double PlacedParts::accept(size_t part, double v, double h, std::string &destruction)
+double PlacedParts::check(size_t part, double v, double h, std::string &destruction)
 {
+    // Mode 5 writes the current and the status word, not the saved
+    // voltage: the stored state stays as it was too.
     const Entry &entry = entries_[part];
     Group &g = *entry.group;
     g.messages[0] = u'\0';
     const double current = call(entry, host::mode_checking, v, h);
     if (g.messages[0] != u'\0') destruction = host::utf8(std::u16string(g.messages.data()));
-    g.previous[static_cast<size_t>(entry.value)] = v;
     return current;
+}
+
+void PlacedParts::accept(size_t part, double v)
+{
+    const Entry &entry = entries_[part];
+    entry.group->previous[static_cast<size_t>(entry.value)] = v;
 }
 
 } // namespace circuit

@@ -27,7 +27,8 @@ public:
 
     void begin(size_t part, double v) override;
     double trial(size_t part, double v, double h) override;
-    double accept(size_t part, double v, double h, std::string &destruction) override;
+    double check(size_t part, double v, double h, std::string &destruction) override;
+    void accept(size_t part, double v) override;
 
     // "Cap1" for each placed part, by the circuit's part index.
     const std::vector<std::string> &record_names() const { return names_; }
