@@ -59,7 +59,7 @@ def vend(output):
 
 
 def main():
-    host = sys.argv[1]
+    host = os.path.abspath(sys.argv[1])
     ng = sys.argv[2] if len(sys.argv) > 2 and not sys.argv[2].startswith("--") else "ngspice"
     quick = "--quick" in sys.argv
     work = tempfile.mkdtemp(prefix="dovrel-ladders-")

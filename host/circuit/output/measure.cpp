@@ -37,9 +37,11 @@ void Measurements::add(double time, std::span<const double> probes)
             }
             break;
         case Measure::Kind::find_at:
-            if (!s.found && time >= m.at) {
-                if (!s.started || time == m.at || time == s.time)
-                    s.found = time == m.at || !s.started ? value : s.value;
+            // A time within rounding of a sample's is that sample's: AT=TSTOP
+            // finds the last one, whose time n h may come out a little short.
+            if (!s.found && time >= m.at * (1 - 1e-12)) {
+                if (!s.started || time <= m.at)
+                    s.found = value;
                 else
                     s.found = s.value + (value - s.value) * (m.at - s.time) / (time - s.time);
             }
