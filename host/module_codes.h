@@ -32,20 +32,11 @@ struct Language {
     std::string_view name;
 };
 
-constexpr std::array<Language, 13> languages{{{1, "Arabic"},
-                                              {4, "Chinese"},
-                                              {7, "German"},
-                                              {9, "English"},
-                                              {10, "Spanish"},
-                                              {12, "French"},
-                                              {13, "Hebrew"},
-                                              {16, "Italian"},
-                                              {17, "Japanese"},
-                                              {22, "Portuguese"},
-                                              {25, "Russian"},
-                                              {33, "Indonesian"},
-                                              {57, "Hindi"}}};
-constexpr uint16_t english = 9;
+// The module's languages, from the contract's list.
+#define HOST_LANGUAGE(code, constant, name) Language{code, name},
+constexpr std::array<Language, DOVREL_LANGUAGE_COUNT> languages{{DOVREL_LANGUAGES(HOST_LANGUAGE)}};
+#undef HOST_LANGUAGE
+constexpr uint16_t english = DOVREL_LANGUAGE_ENGLISH;
 
 // The items of a value list, in the descriptors' order.
 enum Item : size_t { item_capacitance, item_max_voltage, item_series, item_position };

@@ -411,7 +411,7 @@ int run(Host &host)
         return merge(p, text);
     }
 
-    circuit::ModuleSet modules(host, host.module_path, host.conversion_path, options.netlist);
+    circuit::ModuleSet modules(host, options.netlist);
     Prepared p;
     prepare(p, &modules, chatty ? text : nullptr);
     if (p.chosen.empty()) {
@@ -566,7 +566,7 @@ int run(Host &host)
 }
 
 RegisterCommand command({"run", "a transient run of a circuit netlist with module parts", true,
-                         define, run});
+                         define, run, true});
 
 } // namespace
 } // namespace host

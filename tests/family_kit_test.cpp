@@ -3,6 +3,7 @@
 // its error texts name its own file, and it shares no state with Dovrel.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,47 @@ TEST(SecondFamily, SymbolElementAndErrorTextsFromItsTable)
               1);
     EXPECT_EQ(window.texts(),
               std::vector<std::u16string>{u"0101;Resist.dll; RNumCompo, error = 8"});
+}
+
+// The family sets none of the hooks: each export does the kit's default.
+TEST(SecondFamily, HooksLeftNullGetTheKitsDefaults)
+{
+    const hostkit::ModuleExports &x = second_family();
+    ErrorWindow window;
+    register_with_unitconv(window);
+
+    // No value rules: the list comes back as it went in, even a bad one.
+    std::u16string list = u"no number;x;";
+    x.CtlValCompo(list.data(), static_cast<int32_t>(list.size()), 0, 9);
+    EXPECT_EQ(list, u"no number;x;");
+
+    // No evaluated element: even an element of the table's stepping kind
+    // (0, left unset) is refused, in every mode.
+    HostArray<dovrel_component> components(1, make_component(0, {u"1k"}));
+    HostArray<dovrel_element> elements(1);
+    HostArray<double> entries(20, 0.0);
+    for (uint16_t mode : {DOVREL_MODE_TRANSIENT, DOVREL_MODE_CHECKING, DOVREL_MODE_STATUS_ONLY}) {
+        double result = 7;
+        uint16_t status = 0;
+        std::u16string messages(10, u'\0');
+        EXPECT_EQ(x.CalCompo(mode, components.variable(), elements.variable(), 9, 0, 0,
+                             entries.variable(), entries.variable(), &result, entries.variable(), 0,
+                             entries.variable(), 0, 0, 0, 1e-3, 0, messages.data(), 9, 0, &status,
+                             entries.variable()),
+                  1)
+            << mode;
+        EXPECT_EQ(result, 7) << mode;
+    }
+    EXPECT_EQ(window.texts(), std::vector<std::u16string>(
+                                  3, u"0101;Resist.dll; RNumCompo, error = 8"));
+
+    // No operating values: the record as the reset leaves it.
+    dovrel_op_values record;
+    std::memset(&record, 0x77, sizeof record);
+    EXPECT_EQ(x.CalOpera(0, elements.variable(), 0, 0, 9, 0, 0, 0, &record), 0);
+    for (double value : record.OpValues) EXPECT_EQ(value, 0.0);
+    EXPECT_EQ(record.OpAuxLongA, -1);
+    EXPECT_EQ(record.OpAuxLongB, -1);
 }
 
 } // namespace

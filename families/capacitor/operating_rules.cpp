@@ -11,11 +11,11 @@ constexpr size_t capacitance_value = 1;
 
 } // namespace
 
-void operating_values(const dovrel_element *element, dovrel_op_values *record)
+void operating_values(const kit::OperatingContext &call)
 {
-    if (records::element::kind(element) == DOVREL_KIND_POLARIZED)
-        records::op_values::set_value(record, capacitance_value,
-                                      records::element::value(element, CapacitanceSlot));
+    if (records::element::kind(call.element) == DOVREL_KIND_POLARIZED)
+        records::op_values::set_value(call.record, capacitance_value,
+                                      records::element::value(call.element, CapacitanceSlot));
 }
 
 } // namespace dovrel::capacitor

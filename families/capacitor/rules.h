@@ -7,7 +7,7 @@
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
 #include "family.h"
-#include "step/step_arrays.h"
+#include "step/step_context.h"
 
 namespace dovrel::capacitor {
 
@@ -21,13 +21,12 @@ void check_values(char16_t *list, int32_t capacity, int32_t variant,
 uint8_t describe_control(const dovrel_component *component, dovrel_control *control);
 
 // A polarized capacitor's current and its destructions (step_rules.cpp).
-kit::StepCurrent step_current(const dovrel_element *element, const kit::StepArrays &arrays,
-                              double step_length);
-size_t destructions(const dovrel_element *element, const kit::StepArrays &arrays,
+kit::StepCurrent step_current(const kit::StepContext &call);
+size_t destructions(const kit::StepContext &call, double current,
                     kit::Destruction (&found)[kit::max_destructions]);
 
 // Only a polarized capacitor's element reports its capacitance
 // (operating_rules.cpp).
-void operating_values(const dovrel_element *element, dovrel_op_values *record);
+void operating_values(const kit::OperatingContext &call);
 
 } // namespace dovrel::capacitor

@@ -20,28 +20,29 @@ constexpr double high_resistance = 1000000000000000.0;
 
 // V / 10^15 at the high-resistance setting, otherwise (C x (V - Vp)) / h
 // in that order, with h as it came.
-kit::StepCurrent step_current(const dovrel_element *element, const kit::StepArrays &arrays,
-                              double step_length)
+// A capacitor keeps no current of its own: every call, checking or not,
+// computes it afresh from the two voltages.
+kit::StepCurrent step_current(const kit::StepContext &call)
 {
-    if (records::load_entry(arrays.settings, settings_entry) == high_resistance_setting)
-        return {arrays.voltage() / high_resistance, true};
-    const double voltage = arrays.voltage();
-    const double previous = records::load_entry(arrays.previous_voltages, arrays.index);
-    const double capacitance = records::element::value(element, CapacitanceSlot);
-    return {(capacitance * (voltage - previous)) / step_length, false};
+    if (records::load_entry(call.arrays.settings, settings_entry) == high_resistance_setting)
+        return {call.voltage() / high_resistance, true};
+    const double voltage = call.voltage();
+    const double previous = call.previous_voltage();
+    const double capacitance = records::element::value(call.element, CapacitanceSlot);
+    return {(capacitance * (voltage - previous)) / call.step_length, false};
 }
 
 // Over-voltage first (a limit of 0.0 is none; a NaN on either side never
 // fires), then reverse polarity (-0.0 and NaN do not count as negative).
 // Both messages show the magnitude.
-size_t destructions(const dovrel_element *element, const kit::StepArrays &arrays,
+size_t destructions(const kit::StepContext &call, double /*current*/,
                     kit::Destruction (&found)[kit::max_destructions])
 {
     size_t count = 0;
-    const double magnitude = std::fabs(arrays.voltage());
-    const double limit = records::element::value(element, MaxVoltageSlot);
+    const double magnitude = std::fabs(call.voltage());
+    const double limit = records::element::value(call.element, MaxVoltageSlot);
     if (limit != 0.0 && magnitude > limit) found[count++] = {DestroyedVoltage, magnitude};
-    if (arrays.voltage() < 0.0) found[count++] = {DestroyedPolarity, magnitude};
+    if (call.voltage() < 0.0) found[count++] = {DestroyedPolarity, magnitude};
     return count;
 }
 

@@ -1,5 +1,6 @@
 /*
- * Dovrel: the capacitor family module of a circuit simulation host.
+ * Dovrel: the component modules of a circuit simulation host (the
+ * capacitor family's, and those of other families made with the kit).
  *
  * This header is the whole contract between a host and the module: the
  * exported operations with their exact argument types, the layouts of the
@@ -11,7 +12,9 @@
  *   dovrel/abi.h        calling convention, export attribute, dovrel_char
  *   dovrel/errors.h     the error channel and the failure codes
  *   dovrel/records.h    the host's records and the handles
- *   dovrel/capacitor.h  variants, parameter slots and element kinds
+ *   dovrel/languages.h  the language codes of the module's texts
+ *   dovrel/capacitor.h  the capacitor family's variants, parameter slots
+ *                       and element kinds (another family has its own)
  *   dovrel/exports.h    the 19 exports, with the constants each one uses
  *   dovrel/unitconv.h   the value-conversion library's two exports
  *   dovrel/posix.h      outside Windows: window and bitmap stand-ins and
@@ -28,6 +31,7 @@
 #include "dovrel/abi.h"
 #include "dovrel/errors.h"
 #include "dovrel/records.h"
+#include "dovrel/languages.h"
 #include "dovrel/capacitor.h"
 #include "dovrel/exports.h"
 #include "dovrel/unitconv.h"

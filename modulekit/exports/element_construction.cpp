@@ -17,6 +17,7 @@
 #include "platform/check_failure.h"
 #include "records/host_array.h"
 #include "records/records.h"
+#include "step/last_currents.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL InitParCompo(uint64_t /*unused1*/, uin
         state::set_language(language);
         const uint16_t index = *element_index;
         dovrel_element *element = records::checked_element(elements, index);
+        // A new element has no last current, whatever stood here before.
+        if (kit::family.remembers_current) simulation::forget_current(element);
         for (size_t slot = 0; slot < DOVREL_ELEM_VALUES; ++slot)
             records::element::set_value(element, slot, 0.0);
         const uint16_t number = next_number(element_counter);

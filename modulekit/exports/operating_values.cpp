@@ -1,7 +1,9 @@
 // CalOpera: the operating values of one solver element. The record is
 // reset first, field by field, so that the host's bytes between the
-// fields stay as they are; the family then fills what its element has.
+// fields stay as they are; the family then fills what its element has
+// (nothing, for a family without the hook).
 #include <cstdint>
+#include <optional>
 
 #include "dovrel/dovrel.h"
 #include "family.h"
@@ -10,6 +12,8 @@
 #include "frame/module_state.h"
 #include "records/host_array.h"
 #include "records/records.h"
+#include "step/family_hooks.h"
+#include "step/last_currents.h"
 
 namespace {
 
@@ -39,7 +43,10 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t /*unused1*/, dovrel_
         state::set_language(language);
         reset(record);
         const dovrel_element *element = records::checked_element(elements, element_index);
-        kit::family.operating_values(element, record);
+        std::optional<double> last;
+        if (kit::family.remembers_current) last = simulation::last_current(element);
+        kit::operating_values_of(kit::family,
+                                 {element, record, last.has_value(), last.value_or(0.0)});
         return 0;
     });
 }

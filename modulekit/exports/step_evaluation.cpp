@@ -1,7 +1,7 @@
 // CalCompo: one solver step of the family's stepping element. The kit
 // serves the analysis modes (which results, status words and error texts
-// each mode gives); the family computes the current and tells the
-// destructions. The normal path reads, computes and writes under the lock
+// each mode gives); the family, told the mode, computes the current and
+// tells the destructions. The normal path reads, computes and writes under the lock
 // and allocates nothing; the texts of a destroyed part are built apart,
 // only when a check fires.
 #include <cstdint>
@@ -17,7 +17,10 @@
 #include "records/host_array.h"
 #include "records/records.h"
 #include "step/destruction_text.h"
+#include "step/family_hooks.h"
+#include "step/last_currents.h"
 #include "step/step_arrays.h"
+#include "step/step_context.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -38,15 +41,23 @@ using namespace dovrel;
     text::append_within(messages, static_cast<size_t>(capacity), text);
 }
 
-void check_destruction(const dovrel_element *element, const kit::StepArrays &arrays,
+void check_destruction(const kit::StepContext &call, double current,
                        dovrel_component **components, int32_t component_index,
                        char16_t *messages, int32_t capacity)
 {
-    if (kit::family.destructions == nullptr) return;
     kit::Destruction found[kit::max_destructions];
-    const size_t count = kit::family.destructions(element, arrays, found);
+    const size_t count = kit::destructions_of(kit::family, call, current, found);
     for (size_t i = 0; i < count && i < kit::max_destructions; ++i)
         report_destruction(components, component_index, found[i], messages, capacity);
+}
+
+// The step's current, kept for the operating values when the family
+// reports them from it.
+kit::StepCurrent evaluate(const kit::StepContext &call)
+{
+    const kit::StepCurrent current = kit::step_of(kit::family, call);
+    if (kit::family.remembers_current) simulation::remember_current(call.element, current.value);
+    return current;
 }
 
 } // namespace
@@ -66,17 +77,19 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
         state::set_language(language);
         const dovrel_element *element = records::checked_element(elements, element_index);
         const int32_t component_index = records::element::compo_index(element);
-        if (records::element::kind(element) != kit::family.stepping_kind) {
+        if (!kit::evaluates_elements(kit::family) ||
+            records::element::kind(element) != kit::family.stepping_kind) {
             report_error(ErrorText::BadElementKind);
             return 1;
         }
         const kit::StepArrays arrays{currents, saved_voltages, voltages, previous_voltages, settings,
-                                value_index};
+                                     value_index};
+        const kit::StepContext call{mode, step_length, element, arrays};
 
         switch (mode) {
         case DOVREL_MODE_VOLTAGE:
         case DOVREL_MODE_TRANSIENT: {
-            const kit::StepCurrent current = kit::family.step_current(element, arrays, step_length);
+            const kit::StepCurrent current = evaluate(call);
             *step_result = current.value;
             records::store_entry(currents, value_index, current.value);
             records::store_entry(saved_voltages, value_index, arrays.voltage());
@@ -88,14 +101,14 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
             *step_result = 0.0;
             return 0;
         case DOVREL_MODE_CHECKING: {
-            const kit::StepCurrent current = kit::family.step_current(element, arrays, step_length);
+            const kit::StepCurrent current = evaluate(call);
             *step_result = current.value;
             records::store_entry(currents, value_index, current.value);
             if (current.high_resistance) {
                 *status = DOVREL_STATUS_HIGH_RESISTANCE;
                 return 0;
             }
-            check_destruction(element, arrays, components, component_index, messages,
+            check_destruction(call, current.value, components, component_index, messages,
                               message_capacity);
             *status = DOVREL_STATUS_CHECKED;
             return 0;

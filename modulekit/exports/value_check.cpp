@@ -25,6 +25,7 @@ extern "C" DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t ca
             return;
         }
         state::set_language(language);
+        if (kit::family.check_values == nullptr) return; // the list stays as it is
         kit::family.check_values(list, capacity, variant, normalise, value_of);
     });
 }

@@ -7,8 +7,8 @@
 namespace dovrel {
 
 // The text at `offset` in the current language. A language code that is
-// not one of the thirteen is replaced by English for good; an offset
-// without a text gives an empty text.
+// not one of DOVREL_LANGUAGES is replaced by the fallback for good; an
+// offset without a text gives an empty text.
 std::u16string_view current_text(uint16_t offset) noexcept;
 
 } // namespace dovrel

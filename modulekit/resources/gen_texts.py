@@ -1,17 +1,15 @@
 #!/usr/bin/env python3
 """Generates the module's string table from texts.tsv, the one source of
 the texts: an .rc STRINGTABLE for the Windows build and a C++ table for the
-native build."""
+native build. The languages are the contract's (dovrel/languages.h)."""
+import os
 import sys
 
-
-# The thirteen language codes of the text lookup, and English, the text of
-# an offset that a language does not give.
-LANGUAGES = (1, 4, 7, 9, 10, 12, 13, 16, 17, 22, 25, 33, 57)
-ENGLISH = 9
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import contract_lists  # noqa: E402
 
 
-def read_texts(path):
+def read_texts(path, languages, fallback):
     texts = []
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -19,22 +17,27 @@ def read_texts(path):
             if not line or line.startswith("#"):
                 continue
             language, offset, text = line.split("\t", 2)
+            if int(language) not in languages:
+                known = ", ".join(str(code) for code in languages)
+                sys.exit(f"{path}:{number}: language code {int(language)} is none of the "
+                         f"module's languages ({known}, from dovrel/languages.h): "
+                         f"its texts could never be shown")
             if any(ord(c) > 0xFFFF for c in text):
                 sys.exit(f"{path}:{number}: text outside the 16-bit range")
             texts.append((int(language) * 1000 + int(offset), text))
     ids = [i for i, _ in texts]
     if len(set(ids)) != len(ids):
         sys.exit(f"{path}: duplicate text identifier")
-    return sorted(texts + english_fallbacks(texts))
+    return sorted(texts + fallback_texts(texts, languages, fallback))
 
 
-def english_fallbacks(texts):
-    """The English text under each known language that lacks that offset,
-    so that a family may give only some languages."""
+def fallback_texts(texts, languages, fallback):
+    """The fallback language's text under each language that lacks that
+    offset, so that a family may give only some languages."""
     given = {i for i, _ in texts}
-    english = [(i % 1000, text) for i, text in texts if i // 1000 == ENGLISH]
+    own = [(i % 1000, text) for i, text in texts if i // 1000 == fallback]
     return [(language * 1000 + offset, text)
-            for language in LANGUAGES for offset, text in english
+            for language in languages for offset, text in own
             if language * 1000 + offset not in given]
 
 
@@ -67,7 +70,8 @@ def write_cpp(texts, path):
 
 
 if __name__ == "__main__":
-    source, rc_path, cpp_path = sys.argv[1:4]
-    table = read_texts(source)
+    languages_header, source, rc_path, cpp_path = sys.argv[1:5]
+    listed, fallback = contract_lists.languages(languages_header)
+    table = read_texts(source, [code for code, _, _ in listed], fallback)
     write_rc(table, rc_path)
     write_cpp(table, cpp_path)

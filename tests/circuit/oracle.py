@@ -6,7 +6,8 @@ plain one), and the node voltages and .meas results must agree within the
 tolerance stated for the circuit. Prints the table of the differences.
 
 oracle.py WORK_DIR NGSPICE HOST... (HOST: the program, after its
-emulator when there is one)."""
+emulator when there is one, and its options: the --module of the
+capacitor module and of the example resistor module)."""
 import json
 import math
 import os

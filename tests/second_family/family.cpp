@@ -1,6 +1,7 @@
 // A second family of parts, written against the kit's family table alone:
-// one fixed resistor variant with one parameter, no solver step of its
-// own, no control. The kit's tests build a module of it.
+// one fixed resistor variant with one parameter, no value rules, no
+// solver step of its own, no operating values, no control: each hook left
+// to the kit's default. The kit's tests build a module of it.
 #include <array>
 
 #include "family.h"
@@ -15,18 +16,6 @@ constexpr std::array<kit::PinPlace, 2> pins{{{0, 4}, {15, 4}}};
 constexpr std::array<kit::ValueSource, 1> resistance{{{0, 1}}};
 constexpr std::array<kit::ElementKind, 1> element_kinds{{{0, 40, false, 0x1234, resistance}}};
 
-void keep_values(char16_t *, int32_t, int32_t, const conversion::StrToStrVix &,
-                 const conversion::StrVixToFloat &)
-{
-}
-
-kit::StepCurrent no_current(const dovrel_element *, const kit::StepArrays &, double)
-{
-    return {0.0, false};
-}
-
-void no_operating_values(const dovrel_element *, dovrel_op_values *) {}
-
 } // namespace
 
 const dovrel::kit::Family dovrel::kit::family{
@@ -36,19 +25,12 @@ const dovrel::kit::Family dovrel::kit::family{
     .descriptors = descriptors,
     .operating_type = 7,
     .internal_resistance_answer = 0,
-    .check_values = keep_values,
     .symbol_variants = 1,
     .symbol_width = 16,
     .symbol_height = 8,
     .pins = pins,
     .name_prefix = u"Res",
     .element_kinds = element_kinds,
-    .stepping_kind = 41,
-    .step_current = no_current,
-    .destructions = nullptr,
-    .destroyed_lead_in = 0,
-    .operating_values = no_operating_values,
-    .describe_control = nullptr,
     .listing_heading_prefix = u"Parts: ",
     .listing_heading_suffix = u".",
 };

@@ -10,23 +10,24 @@ namespace {
 
 // The variant by its number or its catalogue name (without regard to
 // case or blanks).
-uint16_t variant_of(host::Host &module, const Netlist &netlist, const Element &element)
+const hostkit::Variant &variant_of(host::Host &module, const Netlist &netlist,
+                                   const Element &element)
 {
-    const host::Catalogue catalogue = host::catalogue_of(module);
+    const hostkit::Family &family = module.family();
     const auto folded = [](const std::string &text) {
         std::string out;
         for (const char c : lower_case(text))
             if (c != ' ' && c != '_' && c != '-') out += c;
         return out;
     };
-    for (size_t i = 0; i < catalogue.variants.size(); ++i)
-        if (element.variant == std::to_string(i) ||
-            folded(element.variant) == folded(host::utf8(catalogue.variants[i])))
-            return static_cast<uint16_t>(i);
+    for (const hostkit::Variant &variant : family.variants)
+        if (element.variant == std::to_string(variant.number) ||
+            folded(element.variant) == folded(host::utf8(variant.name)))
+            return variant;
     std::string names;
-    for (size_t i = 0; i < catalogue.variants.size(); ++i)
-        names += (names.empty() ? "" : ", ") + std::to_string(i) + " " +
-                 host::utf8(catalogue.variants[i]);
+    for (const hostkit::Variant &variant : family.variants)
+        names += (names.empty() ? "" : ", ") + std::to_string(variant.number) + " " +
+                 host::utf8(variant.name);
     throw NetlistError(netlist.file, element.variant_place,
                        "expected a variant of " + element.module + ", by number or name; \"" +
                            element.variant + "\" is none; the variants are " + names);
@@ -42,13 +43,14 @@ const CheckedPart &PartChecker::check(const Element &element, const Part &part)
     CheckedPart checked;
     checked.module = &modules_.module(element.module, netlist_.file, element.module_place);
     checked.stem = element.module;
-    checked.variant = variant_of(*checked.module, netlist_, element);
+    const hostkit::Variant &variant = variant_of(*checked.module, netlist_, element);
+    checked.variant = static_cast<uint16_t>(variant.number);
     std::u16string list = host::utf16(part.value_list);
     if (!list.empty() && list.back() != u';') list += u';';
     const std::vector<std::u16string> typed = host::list_items(list);
     checked.items = host::list_items(host::check_value_list(*checked.module, checked.variant, list));
     const std::vector<host::ItemReport> report =
-        host::report_items(*checked.module, checked.variant, typed, checked.items);
+        host::report_items(*checked.module, variant, typed, checked.items);
     for (const host::ItemReport &item : report)
         if (item.replaced)
             throw NetlistError(netlist_.file, element.list_place,

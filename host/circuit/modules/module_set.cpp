@@ -2,16 +2,18 @@
 
 #include <filesystem>
 
-#include "netlist/expression.h"
 #include "hostkit/library.h"
+#include "netlist/expression.h"
 #include "output_folder.h"
 
 namespace circuit {
 
+// A module of the command line (no session of its own) or one loaded here.
 struct ModuleSet::Loaded {
     std::string stem;
     std::unique_ptr<hostkit::Session> session;
-    std::unique_ptr<host::Host> host;
+    std::unique_ptr<host::LoadedModule> module;
+    host::Host host;
 };
 
 namespace {
@@ -34,12 +36,15 @@ std::string stem_of(const std::string &path) { return utf8_of(host::path_of(path
 
 } // namespace
 
-ModuleSet::ModuleSet(host::Host &main, const std::string &main_path,
-                     const std::string &conversion_path, const std::string &netlist_path)
-    : main_(main), main_stem_(stem_of(main_path)), conversion_path_(conversion_path)
+ModuleSet::ModuleSet(const host::Host &command, const std::string &netlist_path) : command_(command)
 {
-    for (const std::string &folder :
-         {folder_of(netlist_path), folder_of(main_path), folder_of(hostkit::default_module_path())}) {
+    for (size_t i = 0; i < command.modules.size(); ++i)
+        loaded_.push_back(std::make_unique<Loaded>(
+            Loaded{stem_of(command.modules[i]->path()), nullptr, nullptr, command.with_module(i)}));
+    std::vector<std::string> folders{folder_of(netlist_path)};
+    if (!command.modules.empty()) folders.push_back(folder_of(command.modules.front()->path()));
+    folders.push_back(folder_of(hostkit::default_module_path()));
+    for (const std::string &folder : folders) {
         bool known = false;
         for (const std::string &other : folders_) known = known || other == folder;
         if (!known) folders_.push_back(folder);
@@ -50,9 +55,8 @@ ModuleSet::~ModuleSet() = default;
 
 host::Host &ModuleSet::module(const std::string &stem, const std::string &file, Place place)
 {
-    if (lower_case(stem) == lower_case(main_stem_)) return main_;
     for (const auto &loaded : loaded_)
-        if (lower_case(loaded->stem) == lower_case(stem)) return *loaded->host;
+        if (lower_case(loaded->stem) == lower_case(stem)) return loaded->host;
     const std::string name = hostkit::library_file(stem);
     std::string searched;
     for (const std::string &folder : folders_) {
@@ -62,27 +66,27 @@ host::Host &ModuleSet::module(const std::string &stem, const std::string &file, 
         if (!std::filesystem::exists(host::path_of(path), error)) continue;
         hostkit::SessionOptions options = hostkit::SessionOptions::unregistered();
         options.module_path = path;
-        options.conversion_path = conversion_path_;
-        auto loaded = std::make_unique<Loaded>();
-        loaded->stem = stem;
+        options.conversion_path = command_.conversion_path;
+        std::unique_ptr<hostkit::Session> session;
         try {
-            loaded->session = std::make_unique<hostkit::Session>(options);
+            session = std::make_unique<hostkit::Session>(options);
         } catch (const hostkit::SessionError &e) {
             throw NetlistError(file, place, "the module " + stem + " cannot be used: " + e.what());
         }
-        loaded->session->register_host(main_.language, main_.channel.window());
-        loaded->host = std::make_unique<host::Host>(host::Host{loaded->session->module(),
-                                                               loaded->session->conversion(),
-                                                               main_.channel, main_.language,
-                                                               main_.quiet});
-        loaded_.push_back(std::move(loaded));
-        return *loaded_.back()->host;
+        session->register_host(command_.language, command_.channel.window());
+        auto module = std::make_unique<host::LoadedModule>(path, session->module(), command_.language);
+        host::Host one{session->module(), session->conversion(), command_.channel,
+                       command_.language, command_.quiet,     {module.get()}};
+        one.conversion_path = command_.conversion_path;
+        loaded_.push_back(std::make_unique<Loaded>(
+            Loaded{stem, std::move(session), std::move(module), std::move(one)}));
+        return loaded_.back()->host;
     }
-    std::string loaded_names = main_stem_;
-    for (const auto &loaded : loaded_) loaded_names += ", " + loaded->stem;
+    std::string names;
+    for (const auto &loaded : loaded_) names += (names.empty() ? "" : ", ") + loaded->stem;
     throw NetlistError(file, place,
                        "expected a module's file stem; \"" + stem + "\" is not loaded (loaded: " +
-                           loaded_names + ") and " + name + " is not in " + searched +
+                           names + ") and " + name + " is not in " + searched +
                            "; --module PATH loads one");
 }
 

@@ -59,7 +59,7 @@ struct SessionOptions {
     ErrorWindow::Pump pump = ErrorWindow::Pump::caller;
     // Registers once opened, with the session's window (or none) and this
     // language; nothing means the caller registers when it is ready.
-    std::optional<uint16_t> language = uint16_t{9};
+    std::optional<uint16_t> language = uint16_t{DOVREL_LANGUAGE_ENGLISH};
 
     // No window of the session's own and no registration on opening: for
     // programs that register with windows of their own, or with none.
@@ -108,7 +108,7 @@ public:
     // none) and `language`; with another window (null for none); or with
     // a table of the caller's, which the module reads only during the call.
     // From one thread at a time: the session notes the last registration.
-    void register_host(uint16_t language = 9);
+    void register_host(uint16_t language = DOVREL_LANGUAGE_ENGLISH);
     void register_host(uint16_t language, dovrel_window window);
     void register_host(uint16_t language, dovrel_window window, ModuleTable &table);
 
@@ -123,7 +123,7 @@ private:
     ConversionExports conversion_;
     std::string conversion_error_;
     std::unique_ptr<ErrorWindow> window_;
-    uint16_t language_ = 9;
+    uint16_t language_ = DOVREL_LANGUAGE_ENGLISH;
     dovrel_window registered_window_ = nullptr;
 };
 
