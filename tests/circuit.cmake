@@ -17,3 +17,11 @@ if(DOVREL_NGSPICE)
     set_tests_properties(circuit_oracle PROPERTIES RUN_SERIAL TRUE)
   endif()
 endif()
+
+# The netlist's numbers and expressions on their own.
+add_executable(circuit_netlist_tests circuit/netlist_test.cpp
+               ${PROJECT_SOURCE_DIR}/host/circuit/netlist/number.cpp
+               ${PROJECT_SOURCE_DIR}/host/circuit/netlist/expression.cpp)
+target_include_directories(circuit_netlist_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/circuit)
+target_link_libraries(circuit_netlist_tests PRIVATE GTest::gtest_main)
+add_test(NAME circuit_netlist_tests COMMAND circuit_netlist_tests --gtest_brief=1)

@@ -21,7 +21,7 @@ namespace {
 bool name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool name_part(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Recursive descent over the text: sum, product, power, unary, primary.
+// Recursive descent over the text: sum, product, sign, power, primary.
 class Parser {
 public:
     Parser(std::string_view text, const Parameters &parameters)
@@ -73,32 +73,33 @@ private:
 
     double product()
     {
-        double value = power();
+        double value = unary();
         for (;;) {
             skip_blanks();
             if (text_.substr(at_, 2) == "**") return value; // a power, taken below
             if (take("*"))
-                value *= power();
+                value *= unary();
             else if (take("/"))
-                value /= power();
+                value /= unary();
             else
                 return value;
         }
     }
 
-    // Right-associative: 2^3^2 is 2^9.
-    double power()
-    {
-        const double base = unary();
-        if (take("^") || take("**")) return std::pow(base, power());
-        return base;
-    }
-
+    // A sign binds less than a power: -2^2 is -4.
     double unary()
     {
         if (take("-")) return -unary();
         if (take("+")) return unary();
-        return primary();
+        return power();
+    }
+
+    // Right-associative, with a signed exponent: 2^3^2 is 2^9, 2^-1 a half.
+    double power()
+    {
+        const double base = primary();
+        if (take("^") || take("**")) return std::pow(base, unary());
+        return base;
     }
 
     double primary()
