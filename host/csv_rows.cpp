@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console.h"
+
 namespace host {
 
 bool RowThinning::take(int64_t step, double time)
 {
     if (thinning_.interval > 0) {
-        if (step != 0 && time < next_time_) return false;
+        // A row is due at each multiple of the interval; n h that lands a
+        // rounding below it is that row, not the step after it.
+        if (step != 0 && time < next_time_ - 1e-9 * thinning_.interval) return false;
         // The next multiple of the interval after this row.
         next_time_ = (std::floor(time / thinning_.interval + 1e-9) + 1) * thinning_.interval;
     } else if (step % thinning_.every_steps != 0) {
@@ -23,6 +27,7 @@ void write_csv_row(std::FILE *stream, double time, std::span<const double> value
     std::fprintf(stream, "%.9g", time);
     for (const double value : values) std::fprintf(stream, ",%.9g", value);
     std::fputc('\n', stream);
+    check_stream(stream);
 }
 
 CsvRows::CsvRows(std::FILE *stream, CsvThinning thinning) : stream_(stream), thinning_(thinning)

@@ -156,7 +156,7 @@ std::u16string edit_values(Host &host, const hostkit::Variant &variant,
         std::u16string typed;
         const char *why;
     } edits[] = {
-        {join_items(bad), "bad values give way to the defaults"},
+        {join_items(bad), "values that are no number and no name: what the module makes of them"},
         {story_values(in_english), "the values of the story, as the module takes them"},
     };
     std::u16string checked;

@@ -132,7 +132,7 @@ int run_command(const Command &command, const Choice &choice)
 
 } // namespace
 
-int run(const std::vector<std::string> &arguments)
+static int run_program(const std::vector<std::string> &arguments)
 {
     const std::string module_file = hostkit::library_file("Dovrel");
     const std::string unitconv_file = hostkit::library_file("unitconv");
@@ -210,7 +210,8 @@ int run(const std::vector<std::string> &arguments)
     if (choice.completion || choice.manual) {
         std::vector<std::string> codes;
         for (const Language &language : languages) codes.push_back(std::to_string(language.code));
-        write_text(stdout, choice.completion ? bash_completion(app, codes)
+        const std::vector<std::string> series(std::begin(series_names), std::end(series_names));
+        write_text(stdout, choice.completion ? bash_completion(app, {{"CODE", codes}, {"SERIES", series}})
                                              : manual_page(app, DOVREL_HOST_VERSION));
         return 0;
     }
@@ -266,6 +267,18 @@ int run(const std::vector<std::string> &arguments)
         print_to(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
                      chosen ? ": " : "", e.what());
         return 1;
+    }
+}
+
+int run(const std::vector<std::string> &arguments)
+{
+    // A reader that has gone (| head) ends the program quietly, wherever
+    // the write was.
+    platform::keep_running_on_closed_pipes();
+    try {
+        return run_program(arguments);
+    } catch (const ClosedPipe &) {
+        return closed_pipe_status;
     }
 }
 

@@ -38,6 +38,9 @@ constexpr std::array<Language, DOVREL_LANGUAGE_COUNT> languages{{DOVREL_LANGUAGE
 #undef HOST_LANGUAGE
 constexpr uint16_t english = DOVREL_LANGUAGE_ENGLISH;
 
+// The names that the capacitor's series item takes (and empty, for none).
+constexpr std::string_view series_names[] = {"E3", "E6", "E12", "E24", "E48", "E96", "E192"};
+
 // The items of a value list, in the descriptors' order.
 enum Item : size_t { item_capacitance, item_max_voltage, item_series, item_position };
 

@@ -12,11 +12,10 @@ namespace host {
 
 class OutputFile {
 public:
-    // Opens `path` for writing, or throws a Failure naming it. A staged
-    // file is written beside it as `path`.part and takes its name only
-    // when closed: a run that fails leaves no half-written file.
-    enum class Staging { direct, staged };
-    explicit OutputFile(const std::string &path, Staging staging = Staging::direct);
+    // Opens `path` for writing, or throws a Failure naming it. A path to
+    // the file behind standard output (/dev/stdout) is standard output.
+    // A file not closed when the object goes is removed.
+    explicit OutputFile(const std::string &path);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
@@ -31,12 +30,15 @@ public:
 
 private:
     std::string path_;
-    std::string written_path_; // path_, or the staged file
     std::FILE *file_;
 };
 
-// Refuses (a UsageError) two options that name the same file; "-" counts
-// as a file too. Each entry is an option's name and its path; empty paths
+// Whether `path` is "-" or names the file behind standard output.
+bool on_standard_output(const std::string &path);
+
+// Refuses (a UsageError) two options that name the same file, however
+// spelled (links, letter case on Windows, /dev/stdout); "-" counts as a
+// file too. Each entry is an option's name and its path; empty paths
 // are not given.
 struct NamedOutput {
     const char *option;

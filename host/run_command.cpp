@@ -339,7 +339,7 @@ int merge(const Prepared &p, std::FILE *text)
                       (missing.size() > 10 ? ", ..." : ""));
     }
     if (!options.results.empty() && !results.header.empty()) {
-        OutputFile out(options.results, OutputFile::Staging::staged);
+        OutputFile out(options.results);
         std::fprintf(out.stream(), "%s\n", results.header.c_str());
         for (const std::string &row : results.rows) std::fprintf(out.stream(), "%s\n", row.c_str());
         out.close();
@@ -355,7 +355,7 @@ int merge(const Prepared &p, std::FILE *text)
         }
         std::stable_sort(ordered.begin(), ordered.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
-        OutputFile out(options.csv, OutputFile::Staging::staged);
+        OutputFile out(options.csv);
         for (size_t r = 0; r < columns.time.size(); ++r) {
             std::string line = columns.time[r];
             for (const auto &[run, column] : ordered) line += "," + (*column)[r];
@@ -428,10 +428,10 @@ int run(Host &host)
     }
 
     std::unique_ptr<OutputFile> csv_file, plot_file, results_file;
-    if (!options.csv.empty()) csv_file = std::make_unique<OutputFile>(options.csv, OutputFile::Staging::staged);
-    if (!options.plot.empty()) plot_file = std::make_unique<OutputFile>(options.plot, OutputFile::Staging::staged);
+    if (!options.csv.empty()) csv_file = std::make_unique<OutputFile>(options.csv);
+    if (!options.plot.empty()) plot_file = std::make_unique<OutputFile>(options.plot);
     if (!options.results.empty())
-        results_file = std::make_unique<OutputFile>(options.results, OutputFile::Staging::staged);
+        results_file = std::make_unique<OutputFile>(options.results);
 
     const std::vector<std::string> headers = circuit::output_headers(first);
     if (chatty) {
@@ -492,7 +492,7 @@ int run(Host &host)
         if (!r->error.empty())
             print_to(stderr, "dovrel-host: run: %s%s\n", prefix.c_str(), r->error.c_str());
     }
-    if (failed) return 1; // the staged files are dropped
+    if (failed) return 1; // the files, not closed, are removed
 
     if (csv_file) {
         if (sweep) write_sweep_csv(csv_file->stream(), headers, done);

@@ -1,8 +1,11 @@
 #include "transient.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "hostkit/host_array.h"
+#include "engine/topology.h"
 #include "engine/transient.h"
 #include "module_codes.h"
 
@@ -26,6 +29,11 @@ namespace {
 
 // A module report or refused call ends the run.
 struct ReportedError {};
+
+// A current that is not a finite number ends it too.
+struct NotFinite {
+    double current;
+};
 
 // simulate's one capacitor as the circuit engine's evaluated part: element
 // 0 at value index 0 of the host's records and arrays.
@@ -63,6 +71,7 @@ private:
             saved_.variable(), &result, voltages_.variable(), 0, previous_.variable(), 0, 0, 0, h, 0,
             messages_.data(), message_capacity, 0, &status_, settings_.variable());
         if (refused != 0 || host_.channel.count() != reports_) throw ReportedError{};
+        if (!std::isfinite(result)) throw NotFinite{result};
         return result;
     }
 
@@ -130,6 +139,14 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
             });
     } catch (const ReportedError &) {
         transient.failed = true;
+    } catch (const NotFinite &e) {
+        transient.failed = true;
+        transient.fault = "step " + std::to_string(transient.steps + 1) + " gives the current " +
+                          std::to_string(e.current) +
+                          " A, not a finite number: the run stops with nothing written";
+    } catch (const circuit::RunError &e) {
+        transient.failed = true;
+        transient.fault = e.what();
     }
     return transient;
 }

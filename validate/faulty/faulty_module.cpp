@@ -410,6 +410,31 @@ DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity, int
 #ifdef FAULT_MALFORMED_SERIES_KEPT
     const std::u16string given(reinterpret_cast<const char16_t *>(list));
 #endif
+#ifdef FAULT_DEFAULT_SERIES_ROUNDING
+    // The value rounded to the variant's default series (E24), whichever
+    // the user chose; the chosen name is kept in the list.
+    std::u16string typed(reinterpret_cast<const char16_t *>(list));
+    const size_t first = typed.find(u';'), second = first == typed.npos ? typed.npos : typed.find(u';', first + 1);
+    const size_t third = second == typed.npos ? typed.npos : typed.find(u';', second + 1);
+    const std::u16string chosen =
+        third != typed.npos && third > second + 1 ? typed.substr(second + 1, third - second - 1) : u"";
+    const bool named = chosen == u"E3" || chosen == u"E6" || chosen == u"E12" || chosen == u"E48" ||
+                       chosen == u"E96" || chosen == u"E192";
+    if (named && capacity >= static_cast<int32_t>(typed.size())) {
+        std::u16string as_default = typed;
+        as_default.replace(second + 1, chosen.size(), u"E24");
+        std::vector<dovrel_char> work(as_default.begin(), as_default.end());
+        work.resize(as_default.size() + 64, 0);
+        real().CtlValCompo(work.data(), static_cast<int32_t>(work.size() - 1), variant, language);
+        std::u16string checked(reinterpret_cast<const char16_t *>(work.data()));
+        const size_t at = checked.find(u";E24;");
+        if (at != checked.npos) checked.replace(at + 1, 3, chosen);
+        if (checked.size() <= static_cast<size_t>(capacity)) {
+            put(list, checked);
+            return;
+        }
+    }
+#endif
 #ifndef FAULT_WRITE_BACK_PAST_CAPACITY
     real().CtlValCompo(list, capacity, variant, language);
 #endif
@@ -612,6 +637,17 @@ DOVREL_API uint8_t DOVREL_CALL CalCompo(
                         saved_voltages, step_result, voltages, value_index, previous_voltages,
                         unused13, unused14, unused15, step_length, unused17, messages,
                         message_capacity, unused20, status, settings);
+#ifdef FAULT_DOUBLED_CURRENT
+    // Twice the step's current, in the modes that write it.
+    if (result == 0 && (mode == 1 || mode == 2 || mode == 5)) (*currents)[value_index] *= 2;
+#endif
+#ifdef FAULT_LEAK_PER_STEP
+    // 128 bytes of scratch memory per normal step, never given back.
+    if (result == 0) {
+        static void *volatile scratch = nullptr;
+        scratch = std::malloc(128);
+    }
+#endif
 #ifdef FAULT_SAVED_IN_MODE_5
     // Mode 5 saves the voltage too, which only modes 1 and 2 do.
     if (result == 0 && mode == 5) (*saved_voltages)[value_index] = (*voltages)[value_index];

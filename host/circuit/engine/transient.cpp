@@ -202,6 +202,7 @@ private:
             }
             system_.solve(right_);
             x_.swap(right_);
+            check_finite(t);
             bool converged = true;
             const Evaluated *worst = nullptr;
             double worst_difference = 0, worst_current = 0;
@@ -209,6 +210,10 @@ private:
                 const double v = across(c_.parts[e.part]);
                 e.destruction.clear();
                 const double i = parts_->check(e.number, v, h_, e.destruction);
+                if (!std::isfinite(i))
+                    throw RunError("the step at t = " + number_text(t) + " s: " + c_.parts[e.part].name +
+                                   "'s current as the module gives it at " + number_text(v) + " V is " +
+                                   number_text(i) + " A, not a finite number");
                 const double predicted = e.current + e.conductance * (v - e.voltage);
                 const double difference = std::fabs(i - predicted);
                 const bool within = difference <= tolerances_.relative * std::fmax(std::fabs(i), std::fabs(predicted)) +
@@ -239,6 +244,21 @@ private:
                                " A at " + number_text(worst->voltage) + " V, is " +
                                number_text(worst_difference) + " A off its linear model");
             }
+        }
+    }
+
+    // A solution that is not a finite number names its node (or source).
+    void check_finite(double t) const
+    {
+        for (size_t k = 0; k < x_.size(); ++k) {
+            if (std::isfinite(x_[k])) continue;
+            std::string what = k + 1 < c_.nodes.size() ? "the voltage of node " + c_.nodes[k + 1]
+                                                       : "a voltage source's current";
+            for (size_t i = 0; i < c_.parts.size(); ++i)
+                if (c_.parts[i].type == ElementType::voltage_source && slot_[i] == k)
+                    what = "the current of " + c_.parts[i].name;
+            throw RunError("the step at t = " + number_text(t) + " s gives " + what + " as " +
+                           number_text(x_[k]) + ", not a finite number");
         }
     }
 
