@@ -684,6 +684,7 @@ std::string svg_curves(const CurvePlot &plot)
                                                 return slot.values;
                                             })) {
             if (plot.log_time && !(p.time > 0)) continue;
+            if ((plot.from && p.time < *plot.from) || (plot.to && p.time > *plot.to)) continue;
             points[i].push_back(p);
         }
         const int panel = curve.current ? 1 : 0;
