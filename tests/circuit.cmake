@@ -25,3 +25,17 @@ add_executable(circuit_netlist_tests circuit/netlist_test.cpp
 target_include_directories(circuit_netlist_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/circuit)
 target_link_libraries(circuit_netlist_tests PRIVATE GTest::gtest_main)
 add_test(NAME circuit_netlist_tests COMMAND circuit_netlist_tests --gtest_brief=1)
+
+# The engine with parts of the test's own in place of a module's.
+find_path(CIRCUIT_EIGEN_DIR Eigen/SparseLU PATH_SUFFIXES eigen3 PATHS /usr/include
+          NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_executable(circuit_engine_tests circuit/engine_test.cpp
+               ${PROJECT_SOURCE_DIR}/host/circuit/engine/transient.cpp
+               ${PROJECT_SOURCE_DIR}/host/circuit/engine/system.cpp
+               ${PROJECT_SOURCE_DIR}/host/circuit/engine/topology.cpp
+               ${PROJECT_SOURCE_DIR}/host/circuit/engine/source.cpp
+               ${PROJECT_SOURCE_DIR}/host/circuit/netlist/netlist.cpp)
+target_include_directories(circuit_engine_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/circuit)
+target_include_directories(circuit_engine_tests SYSTEM PRIVATE ${CIRCUIT_EIGEN_DIR})
+target_link_libraries(circuit_engine_tests PRIVATE GTest::gtest_main)
+add_test(NAME circuit_engine_tests COMMAND circuit_engine_tests --gtest_brief=1)

@@ -220,17 +220,13 @@ private:
                                                       tolerances_.current;
                 if (!within) {
                     converged = false;
-                    // A new secant through the last two points, where they
-                    // are apart; otherwise the old slope stays.
-                    const double dv = v - e.voltage;
-                    const double secant = (i - e.current) / dv;
-                    if (std::fabs(dv) > 1e-12 * std::fmax(1.0, std::fabs(v)) && std::isfinite(secant) && secant != 0)
-                        set_evaluated_conductance(e, secant);
                     if (difference > worst_difference) {
                         worst = &e;
                         worst_difference = difference;
                         worst_current = i;
                     }
+                    relinearise(e, v, i);
+                    continue;
                 }
                 e.voltage = v;
                 e.current = i;
@@ -260,6 +256,26 @@ private:
             throw RunError("the step at t = " + number_text(t) + " s gives " + what + " as " +
                            number_text(x_[k]) + ", not a finite number");
         }
+    }
+
+    // A part whose current missed its linear model: the next model is
+    // placed towards the solution `v`, at most a limited step from the
+    // last point (a curve as steep as a junction's would throw a full step
+    // far off), with the slope of a secant through a second point close
+    // to it.
+    void relinearise(Evaluated &e, double v, double i)
+    {
+        const double limit = 0.5 + 0.1 * std::fabs(e.voltage);
+        const double change = v - e.voltage;
+        if (std::fabs(change) > limit) {
+            v = e.voltage + std::copysign(limit, change);
+            i = parts_->trial(e.number, v, h_);
+        }
+        const double dv = 1e-6 * std::fmax(1.0, std::fabs(v));
+        const double slope = (parts_->trial(e.number, v + dv, h_) - i) / dv;
+        if (std::isfinite(slope) && slope != 0) set_evaluated_conductance(e, slope);
+        e.voltage = v;
+        e.current = i;
     }
 
     void set_evaluated_conductance(Evaluated &e, double g)

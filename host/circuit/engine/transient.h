@@ -6,7 +6,8 @@
 // module's checking call gives it at the solution, agrees with its linear
 // model within the tolerances: that call is the step's one destruction
 // check, and a linear part needs no other call but the one that places
-// its linear model.
+// its linear model. A part that misses its model is linearised again
+// towards the solution, a limited step at a time.
 #pragma once
 
 #include <cstdint>
