@@ -39,3 +39,8 @@ target_include_directories(circuit_engine_tests PRIVATE ${PROJECT_SOURCE_DIR}/ho
 target_include_directories(circuit_engine_tests SYSTEM PRIVATE ${CIRCUIT_EIGEN_DIR})
 target_link_libraries(circuit_engine_tests PRIVATE GTest::gtest_main)
 add_test(NAME circuit_engine_tests COMMAND circuit_engine_tests --gtest_brief=1)
+
+if(WIN32)
+  # Parallel Wine processes can stall the wineserver.
+  set_tests_properties(circuit_netlist_tests circuit_engine_tests PROPERTIES RUN_SERIAL TRUE)
+endif()
