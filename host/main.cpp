@@ -90,7 +90,8 @@ std::unique_ptr<hostkit::Session> open_session(const std::string &path, const Ch
         const bool module = e.kind() == hostkit::SessionError::Kind::module_not_loaded;
         const std::vector<std::string> places =
             library_candidates(module ? path : choice.unitconv_path);
-        const bool not_loaded = module || e.kind() == hostkit::SessionError::Kind::conversion_not_loaded;
+        const bool not_loaded =
+            module || e.kind() == hostkit::SessionError::Kind::conversion_not_loaded;
         if (not_loaded && places.size() > 1)
             what += " (looked for in the current folder, then beside the program as " +
                     places.back() + ")";
@@ -155,7 +156,8 @@ static int run_program(const std::vector<std::string> &arguments)
                    "the value-conversion library (default: " + unitconv_file +
                        " beside the program)")
         ->type_name("PATH");
-    app.add_option("--lang", choice.language, "language code (default " + std::to_string(english) + "): " + language_list())
+    app.add_option("--lang", choice.language,
+                   "language code (default " + std::to_string(english) + "): " + language_list())
         ->check(language_code())
         ->type_name("CODE");
     app.add_flag("-q,--quiet", choice.quiet,
@@ -211,8 +213,9 @@ static int run_program(const std::vector<std::string> &arguments)
         std::vector<std::string> codes;
         for (const Language &language : languages) codes.push_back(std::to_string(language.code));
         const std::vector<std::string> series(std::begin(series_names), std::end(series_names));
-        write_text(stdout, choice.completion ? bash_completion(app, {{"CODE", codes}, {"SERIES", series}})
-                                             : manual_page(app, DOVREL_HOST_VERSION));
+        write_text(stdout, choice.completion
+                               ? bash_completion(app, {{"CODE", codes}, {"SERIES", series}})
+                               : manual_page(app, DOVREL_HOST_VERSION));
         return 0;
     }
 
@@ -236,7 +239,8 @@ static int run_program(const std::vector<std::string> &arguments)
             if (command.name == sub->get_name()) chosen = &command;
     try {
         if (!empty_option.empty())
-            throw UsageError(empty_option + ": an empty value; leave the option out for its default");
+            throw UsageError(empty_option +
+                             ": an empty value; leave the option out for its default");
         const std::vector<std::string> stray = app.remaining();
         if (!stray.empty()) {
             const std::string &first = stray.front();
@@ -252,7 +256,8 @@ static int run_program(const std::vector<std::string> &arguments)
             throw UsageError("no command given; the commands are " + command_names());
         }
         choice.unitconv_given = unitconv->count() > 0;
-        if (choice.module_paths.empty()) choice.module_paths.push_back(hostkit::default_module_path());
+        if (choice.module_paths.empty())
+            choice.module_paths.push_back(hostkit::default_module_path());
         return run_command(*chosen, choice);
     } catch (const UsageError &e) {
         std::fflush(stdout);

@@ -17,7 +17,6 @@ enum Variant : uint16_t {
     polarized = DOVREL_VARIANT_POLARIZED,
     variable = DOVREL_VARIANT_VARIABLE
 };
-constexpr int variant_count = 3;
 
 // CalCompo's analysis modes that the host drives.
 constexpr uint16_t mode_transient = DOVREL_MODE_TRANSIENT;

@@ -129,10 +129,11 @@ void refuse_shared_outputs(const std::vector<NamedOutput> &outputs)
         for (size_t k = i + 1; k < outputs.size(); ++k)
             if (!outputs[i].path.empty() && !outputs[k].path.empty() &&
                 same_target(targets[i], targets[k]))
-                throw UsageError(std::string(outputs[i].option) + " and " + outputs[k].option +
-                                 " name the same file, " + outputs[i].path +
-                                 (outputs[k].path == outputs[i].path ? "" : " and " + outputs[k].path) +
-                                 "; each output needs a file of its own");
+                throw UsageError(
+                    std::string(outputs[i].option) + " and " + outputs[k].option +
+                    " name the same file, " + outputs[i].path +
+                    (outputs[k].path == outputs[i].path ? "" : " and " + outputs[k].path) +
+                    "; each output needs a file of its own");
 }
 
 } // namespace host

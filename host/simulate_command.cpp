@@ -68,7 +68,8 @@ void define(CLI::App &command)
         "capacitance in farads, checked by the module (default 10µ)");
     add("--max-voltage", options.max_voltage, "VALUE",
         "voltage limit in volts, checked by the module; 0 no limit (default 0)");
-    add("--series", options.series, "SERIES", "E-series of the capacitance: E3, E6, E12, E24, E48, E96 or E192 (default E24)");
+    add("--series", options.series, "SERIES",
+        "E-series of the capacitance: E3, E6, E12, E24, E48, E96 or E192 (default E24)");
     add("--source", options.source, "VALUE", "source voltage in volts (default 10)");
     add("--resistance", options.resistance, "VALUE", "series resistance in ohms (default 1k)");
     add("--step", options.step, "VALUE", "step length in seconds (default RC / 1000)");
@@ -155,9 +156,11 @@ std::vector<std::u16string> checked_values(Host &host, std::FILE *text)
     const hostkit::Family in_english = hostkit::read_family(host.module, english);
     const hostkit::Variant *capacitor = host.family().variant(polarized);
     if (capacitor == nullptr || !charges_as_capacitor(in_english.variants[polarized]))
-        throw Failure("simulate charges a polarized capacitor: variant " + std::to_string(polarized) +
+        throw Failure("simulate charges a polarized capacitor: variant " +
+                      std::to_string(polarized) +
                       " with a capacitance in F and a voltage limit in V as its first items, "
-                      "which " + utf8(host.family().name) + " does not offer");
+                      "which " +
+                      utf8(host.family().name) + " does not offer");
     std::vector<std::u16string> typed = list_items(capacitor->default_list());
     typed.resize(items_used(polarized));
     for (size_t i = 0; i < typed.size(); ++i)
@@ -307,7 +310,8 @@ int simulate(Host &host)
                       si_text(capacitance, "F") + " is beyond the range of numbers: no run");
     if (!std::isfinite(circuit.source / circuit.resistance))
         throw Failure("the current at t = 0, " + si_text(circuit.source, "V") + " / " +
-                      si_text(circuit.resistance, "Ω") + ", is beyond the range of numbers: no run");
+                      si_text(circuit.resistance, "Ω") +
+                      ", is beyond the range of numbers: no run");
     const double h = options.step.empty() ? rc / 1000.0 : step_option;
     if (!(h > 0))
         throw Failure("the step RC/1000 = " + si_text(rc, "s") + "/1000 is below the range of "
