@@ -201,7 +201,9 @@ RegisterCheck host_exception(
                             1e-3, 0, messages, 60, 0, &status, settings.variable());
              }}};
         for (const Raised &raised : host_exceptions()) {
-            for (const auto &[name, call] : calls) {
+            for (const auto &entry : calls) {
+                const std::string &name = entry.first;
+                const Call &call = entry.second;
                 hostkit::ErrorWindow window;
                 window.on_message([&](uint32_t message) {
                     if (message == DOVREL_WM_ERROR_TEXT) raised.raise();
