@@ -1,7 +1,9 @@
 # The module's .def against the one list of its exports, DOVREL_EXPORTS in
-# dovrel/exports.h: a build step compiles the names of the .def's EXPORTS
-# section against the list, and stops the build when either holds a name
-# that the other lacks. DOVREL_MODULE_DEF names the .def.
+# dovrel/exports.h: the .def is made from the header's lines by
+# dovrel_write_def; a build step compiles the names of its EXPORTS section
+# against the list as the compiler expands it, and stops the build when
+# either holds a name that the other lacks. DOVREL_MODULE_DEF names the
+# .def.
 file(STRINGS ${DOVREL_MODULE_DEF} def_lines)
 set(in_exports FALSE)
 set(def_names "")
@@ -21,7 +23,7 @@ foreach(line IN LISTS def_lines)
   endif()
 endforeach()
 set(generated ${PROJECT_BINARY_DIR}/generated)
-file(RELATIVE_PATH def_file ${PROJECT_SOURCE_DIR} ${DOVREL_MODULE_DEF})
+get_filename_component(def_file ${DOVREL_MODULE_DEF} NAME)
 file(CONFIGURE OUTPUT ${generated}/def_exports.inc
      CONTENT "// The EXPORTS of ${def_file}, generated.\n${def_names}" @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DOVREL_MODULE_DEF})

@@ -49,7 +49,7 @@ if(WIN32)
   # same .def files that fix the DLLs' exports.
   find_program(DOVREL_DLLTOOL NAMES llvm-dlltool x86_64-w64-mingw32-dlltool REQUIRED)
   set(msvc_import_libraries)
-  foreach(library Dovrel:${DOVREL_KIT_DIR}/exports/dovrel.def unitconv:${PROJECT_SOURCE_DIR}/unitconv/unitconv.def)
+  foreach(library Dovrel:${DOVREL_MODULE_DEF} unitconv:${PROJECT_SOURCE_DIR}/unitconv/unitconv.def)
     string(REPLACE ":" ";" library ${library})
     list(GET library 0 name)
     list(GET library 1 def)

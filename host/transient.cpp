@@ -1,5 +1,7 @@
 #include "transient.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "hostkit/host_array.h"
@@ -13,6 +15,13 @@ constexpr int32_t message_capacity = 1000;
 constexpr size_t settings_entries = DOVREL_SETTINGS_RESISTANCE_ENTRY + 1;
 
 } // namespace
+
+bool charges_as_capacitor(const hostkit::Variant &in_english)
+{
+    const std::vector<hostkit::Parameter> &p = in_english.parameters;
+    return p.size() >= 3 && p[item_capacitance].is_number() && p[item_capacitance].unit == u"F" &&
+           p[item_max_voltage].is_number() && p[item_max_voltage].unit == u"V";
+}
 
 double solve_step(const Circuit &circuit, double capacitance, double h, double vp)
 {
@@ -50,6 +59,14 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
              messages.data(), message_capacity, 0, &status, settings.variable());
         if (host.channel.count() != reports_at_start) {
             transient.failed = true;
+            break;
+        }
+        if (!std::isfinite(v) || !std::isfinite(current)) {
+            transient.failed = true;
+            transient.fault = "step " + std::to_string(n) + " gives " +
+                              (std::isfinite(v) ? "the current " + std::to_string(current) + " A"
+                                                : "the voltage " + std::to_string(v) + " V") +
+                              ", not a finite number: the run stops with nothing written";
             break;
         }
         transient.last = {n, static_cast<double>(n) * h, v, current};

@@ -11,6 +11,12 @@
 
 namespace host {
 
+// Whether a variant, read in English, is a capacitor that this transient
+// can charge: its first items a capacitance in farads and a voltage limit
+// in volts, and a third (the capacitor's series), as the polarized
+// capacitor's descriptors give them.
+bool charges_as_capacitor(const hostkit::Variant &in_english);
+
 struct Circuit {
     double source;     // V
     double resistance; // ohm
@@ -28,6 +34,7 @@ struct Transient {
     Sample last{};              // the last sample, valid when steps > 0
     std::u16string destruction; // the first destruction text; empty if none
     bool failed = false;        // an error report ended the run
+    std::string fault;          // why the run failed on a number that is not finite
     bool stopped = false;       // `stop` ended the run before its last step
 };
 

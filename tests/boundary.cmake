@@ -13,6 +13,7 @@ endif()
 # division by zero and overflow unmasked): the same results.
 foreach(program catalogue_tests catalogue_core_tests simulation_tests)
   target_sources(${program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/host_float_settings_environment.cpp)
+  target_link_libraries(${program} PRIVATE hostkit)
   add_test(NAME ${program}_vcl_float_settings COMMAND ${program} --gtest_brief=1)
   set_tests_properties(${program}_vcl_float_settings PROPERTIES
     ENVIRONMENT DOVREL_TEST_FLOAT_SETTINGS=vcl TIMEOUT 600)

@@ -27,7 +27,7 @@
 #include "catalogue_support.h"
 #include "dovrel/dovrel.h"
 #include "support/host_fixture.h"
-#include "support/host_float_settings.h"
+#include "hostkit/float_settings.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -252,18 +252,18 @@ class ForeignException : public Boundary, public ::testing::WithParamInterface<F
 TEST_P(ForeignException, LeavesTheModuleAsItFoundIt)
 {
     const ForeignCase &c = GetParam();
-    const FloatSettingsNow before = FloatSettingsNow::read();
+    const hostkit::FloatSettings before = hostkit::FloatSettings::now();
     auto run = [&] {
         Page page;
         StepHost host;
         std::optional<dovrel_foreign_exception> caught;
         {
-            std::optional<VclFloatSettings> vcl;
+            std::optional<hostkit::FloatSettingsScope> vcl;
             if (c.vcl_settings) vcl.emplace();
-            const FloatSettingsNow settings = FloatSettingsNow::read();
+            const hostkit::FloatSettings settings = hostkit::FloatSettings::now();
             caught = exception_of([&] { c.call(window, page, host); });
             // The caller's settings come back, sticky flags apart.
-            const FloatSettingsNow after = FloatSettingsNow::read();
+            const hostkit::FloatSettings after = hostkit::FloatSettings::now();
             EXPECT_EQ(after.x87_control, settings.x87_control);
             EXPECT_EQ(after.mxcsr & ~0x3Fu, settings.mxcsr & ~0x3Fu);
         }
@@ -294,7 +294,7 @@ TEST_P(ForeignException, LeavesTheModuleAsItFoundIt)
     EXPECT_LT(heap_after, heap_before + 4096) << heap_after - heap_before << " bytes more";
 
     EXPECT_TRUE(lock_is_free());
-    EXPECT_TRUE(FloatSettingsNow::read() == before);
+    EXPECT_TRUE(hostkit::FloatSettings::now().same_controls(before));
     expect_normal_step();
 }
 
@@ -519,11 +519,11 @@ TEST_F(Boundary, CallersFloatSettingsComeBackUnchanged)
     const std::u16string list = check_list();
     const auto half = position(u"2.5");
 
-    const VclFloatSettings vcl;
-    const FloatSettingsNow settings = FloatSettingsNow::read();
+    const hostkit::FloatSettingsScope vcl;
+    const hostkit::FloatSettings settings = hostkit::FloatSettings::now();
     EXPECT_EQ(check_list(), list);
     EXPECT_EQ(position(u"2.5"), half);
-    EXPECT_TRUE(FloatSettingsNow::read() == settings);
+    EXPECT_TRUE(hostkit::FloatSettings::now().same_controls(settings));
 }
 
 } // namespace

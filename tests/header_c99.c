@@ -12,41 +12,20 @@ int dovrel_header_c99_check(void)
 
 /* Each pointer type takes its export without a conversion: a mismatch in
    any argument is an incompatible-pointer diagnostic, an error here. */
+#define POINTER_TAKES_EXPORT(name) dovrel_##name##_fn name##_pointer = name;
+#define POINTER_ADDRESS(name) (const void *)&name##_pointer,
 int dovrel_header_c99_pointer_types(void)
 {
-    dovrel_PElectro_fn pelectro = PElectro;
-    dovrel_Identity_fn identity = Identity;
-    dovrel_GetCompo_fn get_compo = GetCompo;
-    dovrel_GetValCompo_fn get_val_compo = GetValCompo;
-    dovrel_GetTypOp_fn get_typ_op = GetTypOp;
-    dovrel_RInCompo_fn rin_compo = RInCompo;
-    dovrel_CtlValCompo_fn ctl_val_compo = CtlValCompo;
-    dovrel_ImagCompo_fn imag_compo = ImagCompo;
-    dovrel_DonneCompo_fn donne_compo = DonneCompo;
-    dovrel_SupImage_fn sup_image = SupImage;
-    dovrel_PointCompo_fn point_compo = PointCompo;
-    dovrel_MakeCompo_fn make_compo = MakeCompo;
-    dovrel_ChangeCompo_fn change_compo = ChangeCompo;
-    dovrel_NumChgCompo_fn num_chg_compo = NumChgCompo;
-    dovrel_PrintCompo_fn print_compo = PrintCompo;
-    dovrel_TypeCompoVisual_fn type_compo_visual = TypeCompoVisual;
-    dovrel_InitParCompo_fn init_par_compo = InitParCompo;
-    dovrel_CalCompo_fn cal_compo = CalCompo;
-    dovrel_CalOpera_fn cal_opera = CalOpera;
+    DOVREL_EXPORTS(POINTER_TAKES_EXPORT)
     dovrel_str_vix_to_float_fn str_vix_to_float = StrVixToFloat;
     dovrel_str_to_str_vix_fn str_to_str_vix = StrToStrVix;
     const void *all[] = {
-        (const void *)&pelectro,          (const void *)&identity,
-        (const void *)&get_compo,         (const void *)&get_val_compo,
-        (const void *)&get_typ_op,        (const void *)&rin_compo,
-        (const void *)&ctl_val_compo,     (const void *)&imag_compo,
-        (const void *)&donne_compo,       (const void *)&sup_image,
-        (const void *)&point_compo,       (const void *)&make_compo,
-        (const void *)&change_compo,      (const void *)&num_chg_compo,
-        (const void *)&print_compo,       (const void *)&type_compo_visual,
-        (const void *)&init_par_compo,    (const void *)&cal_compo,
-        (const void *)&cal_opera,         (const void *)&str_vix_to_float,
-        (const void *)&str_to_str_vix,
+        DOVREL_EXPORTS(POINTER_ADDRESS)
+        (const void *)&str_vix_to_float, (const void *)&str_to_str_vix,
     };
     return (int)(sizeof all / sizeof all[0]);
 }
+
+/* The counts made from the lists, in C. */
+DOVREL_STATIC_ASSERT(DOVREL_EXPORT_COUNT == 19, export_count);
+DOVREL_STATIC_ASSERT(DOVREL_LANGUAGE_COUNT == 13, language_count);

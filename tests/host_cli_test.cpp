@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,8 @@ std::wstring quoted(const std::wstring &argument)
     return out + L"\"";
 }
 
-int spawn(const fs::path &program, const std::vector<std::string> &arguments, const fs::path &log)
+int spawn(const fs::path &program, const std::vector<std::string> &arguments, const fs::path &log,
+          const fs::path &folder)
 {
     std::wstring command_line = quoted(program.wstring());
     for (const std::string &argument : arguments) command_line += L" " + quoted(wide(argument));
@@ -102,7 +104,8 @@ int spawn(const fs::path &program, const std::vector<std::string> &arguments, co
     startup.hStdError = file;
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
-                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+                                        TRUE, 0, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                                        &startup, &process);
     DWORD status = 255;
     if (started) {
         WaitForSingleObject(process.hProcess, INFINITE);
@@ -115,7 +118,8 @@ int spawn(const fs::path &program, const std::vector<std::string> &arguments, co
     return static_cast<int>(status);
 }
 #else
-int spawn(const fs::path &program, const std::vector<std::string> &arguments, const fs::path &log)
+int spawn(const fs::path &program, const std::vector<std::string> &arguments, const fs::path &log,
+          const fs::path &folder)
 {
     std::vector<std::string> words{program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -127,6 +131,7 @@ int spawn(const fs::path &program, const std::vector<std::string> &arguments, co
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t child = 0;
     const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -143,7 +148,7 @@ const fs::path &scratch()
     return folder;
 }
 
-Outcome run_host(const std::vector<std::string> &arguments)
+Outcome run_host(const std::vector<std::string> &arguments, const fs::path &folder = {})
 {
 #ifdef _WIN32
     const fs::path program = program_folder() / "dovrel-host.exe";
@@ -153,7 +158,7 @@ Outcome run_host(const std::vector<std::string> &arguments)
     // A file of its own for each run: a run's output stays there to look at.
     static int runs = 0;
     const fs::path log = scratch() / ("output-" + std::to_string(++runs) + ".txt");
-    const int status = spawn(program, arguments, log);
+    const int status = spawn(program, arguments, log, folder);
     std::ifstream file(log, std::ios::binary);
     std::string output(std::istreambuf_iterator<char>(file), {});
     // Line ends as a Windows program writes them to a file: CR LF.
@@ -161,13 +166,24 @@ Outcome run_host(const std::vector<std::string> &arguments)
     return {status, output};
 }
 
+// "@" leads a path in the scratch folder; "%" a module beside this
+// program, named without the platform's suffix ("%Resist" for the kit's
+// one-variant family, "%resistor-module/Resist" for the example's
+// two-variant resistors).
 struct Row {
     const char *name;
-    std::vector<std::string> arguments; // "@" stands for the scratch folder
+    std::vector<std::string> arguments;
     int status;
     const char *shows;            // a regular expression the output contains
     const char *hides = nullptr;  // one it must not contain
+    const char *folder = nullptr; // the scratch subfolder it runs in
 };
+
+#ifdef _WIN32
+constexpr const char *library_suffix = ".dll";
+#else
+constexpr const char *library_suffix = ".so";
+#endif
 
 // Exit status: 0 success, 1 a failed operation, 2 a wrong command line.
 const Row rows[] = {
@@ -226,12 +242,12 @@ const Row rows[] = {
 
     // Non-ASCII arguments and output.
     {"CheckRounds", {"check", "0", "4.8µ;50;E12;"}, 0,
-     "\\* Capacitor +4\\.8µ +4\\.7µ +rounded to E12\\n +Max\\. voltage +50 +50 +kept\\n"
+     "\\* Capacitor +F +4\\.8µ +4\\.7µ +rounded to 4\\.7µ F\\n +Max\\. voltage +V +50 +50 +kept\\n"
      " +Serie +E12 +E12 +kept"},
     {"CheckKeepsTheList", {"check", "0", "10.5µ;0;E24;"}, 0, "typed: +10\\.5µ;0;E24;\\n"},
     {"CheckDefaults", {"check", "1", "abc;-5;E7;junk"}, 0,
-     "not a number: default 10µ(.|\\n)*below 0: default 0(.|\\n)*not a series name: default "
-     "E24(.|\\n)*\"junk\" after the last"},
+     "not a number: default 10µ F(.|\\n)*refused: default 0 V(.|\\n)*not a name the module "
+     "takes: default E24(.|\\n)*\"junk\" after the last"},
     {"CheckTooFewItems", {"check", "2", "10µ;0;E24;"}, 0, "3 items: variant 2 uses 4"},
     {"SimulateMicro", {"simulate", "--capacitance", "4.7µ", "--duration", "1m"}, 0,
      "C = 4\\.7 µF"},
@@ -253,14 +269,14 @@ const Row rows[] = {
      "\"parameters\":\\[\\{\"name\":\"потенциал\",\"type\":\"ft\",\"default\":\"10µ\",\"unit\":\"F\"\\}"},
     {"CheckJson", {"check", "--json", "1", "abc;0;E24;"}, 0,
      "^\\{\"variant\":1,\"variant_name\":\"Polarity capacitor\",[^\\n]*\"items\":\\[\\{\"parameter\":"
-     "\"Capacitor\",\"typed\":\"abc\",\"returned\":\"10µ\",\"note\":\"not a number: default 10µ\","
+     "\"Capacitor\",\"unit\":\"F\",\"typed\":\"abc\",\"returned\":\"10µ\",\"note\":\"not a number: default 10µ F\","
      "\"replaced\":true\\}[^\\n]*\"replaced\":true\\}\\n$"},
     {"QuietBitmaps", {"-q", "bitmaps", "--out", "@/quiet"}, 0, "^$"},
 
     // Non-Latin scripts, in the module's texts and in file names.
     {"CyrillicCatalogue", {"--lang", "25", "catalogue"}, 0, "family: Потенциал\\n\\nvariant 0: Простой"},
     {"CyrillicCheck", {"--lang", "25", "check", "0", "4.7µ;50;E12;"}, 0,
-     "variant 0 \\(Простой\\)(.|\\n)*Высокое напряжение +50 +50 +kept"},
+     "variant 0 \\(Простой\\)(.|\\n)*Высокое напряжение +[^ ]+ +50 +50 +kept"},
     {"HebrewCatalogue", {"--lang", "13", "catalogue"}, 0, "family: קבלים\\n\\nvariant 0: פשוט"},
     {"ArabicCatalogue", {"--lang", "1", "catalogue"}, 0, "family: القدرات\\n\\nvariant 0: بسيطة"},
     {"ChineseCatalogue", {"--lang", "4", "catalogue"}, 0, "family: 能力\\n\\nvariant 0: 簡單"},
@@ -284,22 +300,24 @@ const Row rows[] = {
      "cannot load the module [^\\n]*none\\.dll: ."},
     {"UnitconvMissing", {"--unitconv", "@/none.dll", "check", "0", "10µ;0;E24;"}, 1,
      "cannot load the conversion library [^\\n]*none\\.dll: .", "returned"},
-    {"UnitconvNotNeeded", {"--unitconv", "@/none.dll", "identity"}, 0, "module +Dovrel"},
+    {"UnitconvNamedMustLoad", {"--unitconv", "@/none.dll", "identity"}, 1,
+     "cannot load the conversion library [^\\n]*none\\.dll: .", "module +Dovrel"},
+    {"UnitconvNotNeeded", {"identity"}, 0, "module +Dovrel"},
 
     // Typed values: taken with their units, refused when the module would
     // put its default in their place, reported when rounded.
     {"CapacitanceWithUnit", {"simulate", "--capacitance", "4.7uF", "--duration", "1m"}, 0,
      "C = 4\\.7 µF"},
     {"CapacitanceNegative", {"simulate", "--capacitance", "-1µ"}, 2,
-     "--capacitance: \"-1µ\" is not taken by the module: not above 0: default 10µ", "t \\(s\\)"},
+     "--capacitance: \"-1µ\" is not taken by the module: refused: default 10µ F", "t \\(s\\)"},
     {"MaxVoltageWithUnit", {"simulate", "--max-voltage", "50V", "--source", "63.5V"}, 0,
      "limit 50 V(.|\\n)*summary +destroyed by over-voltage at t = 15\\.5 ms with V = \\+50\\.0"},
     {"MaxVoltageNegative", {"simulate", "--max-voltage", "-5"}, 2,
-     "--max-voltage: \"-5\" is not taken by the module: below 0: default 0"},
+     "--max-voltage: \"-5\" is not taken by the module: refused: default 0 V"},
     {"SeriesUnknown", {"simulate", "--series", "E7"}, 2,
-     "--series: \"E7\" is not taken by the module: not a series name: default E24"},
+     "--series: \"E7\" is not taken by the module: not a name the module takes: default E24"},
     {"SimulateRounds", {"simulate", "--capacitance", "4.8µF", "--series", "E12", "--duration", "1m"},
-     0, "\\* Capacitor +4\\.8µ +4\\.7µ +rounded to E12(.|\\n)*C = 4\\.7 µF"},
+     0, "\\* Capacitor +F +4\\.8µ +4\\.7µ +rounded to 4\\.7µ F(.|\\n)*C = 4\\.7 µF"},
     {"CircuitWithUnits", {"simulate", "--resistance", "2.2kΩ", "--source", "5 V", "--step", "22µs",
                           "--duration", "10ms"}, 0,
      "source 5 V, R 2\\.2 kΩ, RC 22 ms, step 22 µs, 455 steps"},
@@ -309,8 +327,8 @@ const Row rows[] = {
     {"ToleranceInPercent", {"simulate", "--max-voltage", "50", "--source", "63.5",
                             "--tolerance", "1%"}, 0, "\\(within 1 %\\)"},
     {"CheckStrictReplaced", {"check", "--strict", "1", "abc;0;E24;"}, 1,
-     "\\* Capacitor +abc +10µ +not a number: default 10µ(.|\\n)*1 item replaced by its default"},
-    {"CheckStrictRounded", {"check", "--strict", "0", "4.8µ;50;E12;"}, 0, "rounded to E12",
+     "\\* Capacitor +F +abc +10µ +not a number: default 10µ F(.|\\n)*1 item replaced by its default"},
+    {"CheckStrictRounded", {"check", "--strict", "0", "4.8µ;50;E12;"}, 0, "rounded to 4\\.7µ F",
      "replaced by"},
 
     // Output files.
@@ -368,6 +386,93 @@ const Row rows[] = {
                                     "--tolerance", "1"}, 0, "\\(within 1 %\\)"},
     {"DestructionOutsideTolerance", {"simulate", "--max-voltage", "50", "--source", "63.5",
                                      "--step", "1m", "--tolerance", "1"}, 1, "\\(outside 1 %\\)"},
+
+    // Any module's family: the example's two resistors and the kit's one.
+    {"ResistorCatalogue", {"--module", "%resistor-module/Resist", "catalogue"}, 0,
+     "^family: Resistors\\n\\nvariant 0: Carbon film\\n(.|\\n)*\\nvariant 1: Metal film\\n"
+     "(.|\\n)*Series +st +E96 *\\n$"},
+    {"ResistorCheckExplainsEachItem", {"--module", "%resistor-module/Resist", "check", "1", "abc;2;E7;"},
+     0, "variant 1 \\(Metal film\\)(.|\\n)*\\* Resistance +Ω +abc +1k +not a number: default 1k Ω\\n"
+     " +Power rating +W +2 +2 +kept\\n +\\* Series +E7 +E96 +not a name the module takes: default E96"},
+    {"ResistorVariants", {"--module", "%resistor-module/Resist", "check", "2", "1k;"}, 2,
+     "\"2\" is not a variant of Resistors: 0 Carbon film, 1 Metal film"},
+    {"ResistorBitmaps", {"--module", "%resistor-module/Resist", "bitmaps", "--out", "@/resistor"}, 0,
+     "palette-family\\.png\\n[^\\n]*palette-carbon-film\\.png\\n[^\\n]*palette-metal-film\\.png\\n$"},
+    {"ResistorPrint", {"--module", "%resistor-module/Resist", "print"}, 0,
+     " 0  Components Resist: Resistors: +-1\\.0 +-1\\.0\\n 1  Carbon film +0\\.0 +-1\\.0\\n"
+     " 2  Metal film +0\\.0 +-1\\.0\\n 3  Resist "},
+    {"ResistorDemo", {"--module", "%resistor-module/Resist", "demo", "--out", "@/resistor-demo"}, 0,
+     "Placing a part of variant 1, Metal film(.|\\n)*this host's transient charges the polarized "
+     "capacitor[^\\n]*none for this part"},
+    {"OneVariantCatalogue", {"--module", "%Resist", "catalogue"}, 0,
+     "^family: Resistors\\n\\nvariant 0: Fixed\\n[^\\n]*\\n +Resistance +ft +1k +Ω\\n$"},
+    {"OneVariantCheck", {"--module", "%Resist", "check", "0", "2k2;"}, 0,
+     "Resistance +Ω +2k2 +2k2 +kept"},
+    {"OneVariantBitmapsLacksAPicture", {"--module", "%Resist", "bitmaps", "--out", "@/one-variant"}, 1,
+     "palette-family\\.png\\n[^\\n]*the module gives no palette picture 1 \\(palette-fixed\\)"},
+    {"OneVariantPrint", {"--module", "%Resist", "print"}, 0, " 0  Parts: Resistors\\. +-1\\.0"},
+    {"SimulateNeedsACapacitor", {"--module", "%resistor-module/Resist", "simulate"}, 1,
+     "simulate charges a polarized capacitor: variant 1 with a capacitance in F and a voltage "
+     "limit in V as its first items, which Resistors does not offer"},
+
+    // Several modules, each registered on its own.
+    {"TwoFamiliesInOneCatalogue", {"--module", "%Dovrel", "--module", "%resistor-module/Resist",
+                                   "catalogue"}, 0,
+     "^== [^\\n]*Dovrel[^\\n]*\\nfamily: Capacitors\\n(.|\\n)*\\n== [^\\n]*Resist[^\\n]*\\n"
+     "family: Resistors\\n\\nvariant 0: Carbon film"},
+    {"TwoFamiliesJson", {"--module", "%Dovrel", "--module", "%Resist", "catalogue", "--json"}, 0,
+     "^\\[\\{\"family\":\"Capacitors\"[^\\n]*\\},\\{\"family\":\"Resistors\"[^\\n]*\\]\\n$"},
+    {"TwoIdentities", {"--module", "%Dovrel", "--module", "%Resist", "-q", "identity"}, 0,
+     "module +Dovrel\\n(.|\\n)*module +Resist\\n"},
+    {"OneModuleCommand", {"--module", "%Dovrel", "--module", "%Resist", "check", "0", "1k;"}, 2,
+     "--module is given 2 times; check works on one module"},
+
+    // Faults an engineer found: each is a clear failure or refusal now.
+    {"NotFiniteCircuit", {"simulate", "--capacitance", "1e308", "--resistance", "1e308", "--csv",
+                          "@/not-finite.csv", "--json"}, 1,
+     "RC = 1e\\+308 Ω × 1e\\+308 F is beyond the range of numbers: no run", "outcome|inf|nan"},
+    {"NotFiniteStep", {"simulate", "--capacitance", "1e308", "--resistance", "1e-307", "--step",
+                       "1000", "--duration", "2000", "--csv", "@/not-finite-step.csv",
+                       "--plot", "@/not-finite-step.svg"}, 1,
+     "step 1 gives the current inf A, not a finite number: the run stops with nothing written",
+     "summary"},
+    {"EmptyCapacitance", {"simulate", "--capacitance", ""}, 2,
+     "--capacitance: an empty value; leave the option out for its default", "t \\(s\\)"},
+    {"EmptyMaxVoltage", {"simulate", "--max-voltage", "", "--source", "63.5"}, 2,
+     "--max-voltage: an empty value", "t \\(s\\)"},
+    {"EmptyCsvPath", {"simulate", "--csv", ""}, 2, "--csv: an empty value"},
+    {"EmptyPlotPath", {"simulate", "--plot", ""}, 2, "--plot: an empty value"},
+    {"EmptyModulePath", {"--module", "", "identity"}, 2, "--module: an empty value"},
+    {"DurationBelowOneStep", {"simulate", "--duration", "1ns"}, 2,
+     "--duration 1ns is shorter than one step, 10 µs \\(RC/1000\\)", "t \\(s\\)"},
+    {"DurationBelowTheGivenStep", {"simulate", "--duration", "1u", "--step", "2u"}, 2,
+     "--duration 1u is shorter than one step, 2 µs \\(--step 2u\\)"},
+    {"HugeStepInEngineeringNotation", {"simulate", "--step", "1e300"}, 0,
+     "the step [0-9.e+]+ h is coarser than RC/20 = 500 µs: the stepped curve rises [0-9.]+e\\+[0-9]+ % "
+     "slower", "[0-9]{12}"},
+#ifdef _WIN32
+    {"LetterCaseIsOneFile", {"simulate", "--csv", "@/case.csv", "--plot", "@/CASE.CSV"}, 2,
+     "--csv and --plot name the same file"},
+#else
+    {"LetterCaseIsTwoFiles", {"simulate", "--csv", "@/case.csv", "--plot", "@/CASE.CSV",
+                              "--duration", "1m"}, 0, "summary"},
+    {"StandardOutputByItsPath", {"simulate", "--csv", "/dev/stdout", "--json"}, 2,
+     "--json and a file on standard output"},
+    {"StandardOutputTwiceByPath", {"simulate", "--csv", "/dev/stdout", "--plot", "-"}, 2,
+     "--csv and --plot name the same file, /dev/stdout and -"},
+#endif
+    {"InductorFamily", {"--module", "%Induct", "check", "1", "abc;2;"}, 0,
+     "variant 1 \\(Ferrite core\\)(.|\\n)* Inductance +H +abc +abc +kept"},
+
+    // Where a bare module name is looked for: the current folder first,
+    // then beside the program; the loader's reason when none loads.
+    {"ModuleInTheCurrentFolder", {"--module", std::string("Dovrel") + library_suffix, "catalogue"}, 0,
+     "family: Resistors", nullptr, "own-module"},
+    {"ModuleBesideTheProgram", {"--module", std::string("Dovrel") + library_suffix, "catalogue"}, 0,
+     "family: Capacitors", nullptr, "no-module"},
+    {"ModuleNowhere", {"--module", std::string("MyDovrel") + library_suffix, "identity"}, 1,
+     "cannot load the module [^\\n]*MyDovrel[^\\n]*: [^\\n]+ \\(looked for in the current folder, "
+     "then beside the program as [^\\n]*MyDovrel", nullptr, "no-module"},
 };
 
 class HostCommandLine : public testing::TestWithParam<Row> {
@@ -379,6 +484,12 @@ protected:
         fs::remove_all(scratch(), ignored);
         fs::create_directories(scratch());
         std::ofstream(scratch() / "a-file") << "not a folder\n";
+        // A folder with a module of its own under the default module's
+        // name (the example's resistors), and one without any.
+        fs::create_directories(scratch() / "own-module");
+        fs::create_directories(scratch() / "no-module");
+        fs::copy_file(program_folder() / "resistor-module" / (std::string("Resist") + library_suffix),
+                      scratch() / "own-module" / (std::string("Dovrel") + library_suffix));
     }
 };
 
@@ -387,10 +498,14 @@ TEST_P(HostCommandLine, StatusAndMessage)
     const Row &row = GetParam();
     std::vector<std::string> arguments;
     for (std::string argument : row.arguments) {
-        if (argument[0] == '@') argument = utf8_of(scratch()) + argument.substr(1);
+        if (!argument.empty() && argument[0] == '@')
+            argument = utf8_of(scratch()) + argument.substr(1);
+        else if (!argument.empty() && argument[0] == '%')
+            argument = utf8_of(program_folder() / argument.substr(1)) + library_suffix;
         arguments.push_back(argument);
     }
-    const Outcome outcome = run_host(arguments);
+    const Outcome outcome =
+        run_host(arguments, row.folder != nullptr ? scratch() / row.folder : fs::path());
     EXPECT_EQ(outcome.status, row.status) << outcome.output;
     EXPECT_TRUE(std::regex_search(outcome.output, std::regex(row.shows)))
         << "expected /" << row.shows << "/ in:\n"
@@ -493,6 +608,7 @@ TEST_F(HostCommandLine, InterruptedRunKeepsWholeRowsAndAPlot)
         << lines.back();
     const std::string plot = contents_of(svg);
     EXPECT_NE(plot.find("<polyline"), std::string::npos);
+    EXPECT_NE(plot.find("; interrupted at t = "), std::string::npos);
     EXPECT_EQ(plot.substr(plot.size() - 7), "</svg>\n");
 }
 #endif
@@ -525,11 +641,157 @@ TEST_F(HostCommandLine, PicturesHaveATransparentBackgroundUnlessOpaque)
     // magenta.
     EXPECT_EQ(clear_pixels(transparent / "palette-family.png").first, 0);
     for (const char *name :
-         {"palette-standard.png", "palette-polarized.png", "palette-variable.png"}) {
+         {"palette-standard.png", "palette-polarity-capacitor.png", "palette-variable.png"}) {
         const auto [clear, all] = clear_pixels(transparent / name);
         EXPECT_GT(clear, 0) << name;
         EXPECT_LT(clear, all) << name;
         EXPECT_EQ(clear_pixels(opaque / name).first, 0) << name;
+    }
+}
+
+// A run that fails on a number leaves no file behind, neither one it
+// never opened nor one it had begun.
+TEST_F(HostCommandLine, NonFiniteResultsLeaveNoFile)
+{
+    for (const char *file : {"not-finite.csv", "not-finite-step.csv", "not-finite-step.svg"})
+        EXPECT_FALSE(fs::exists(scratch() / file)) << file;
+    const fs::path csv = scratch() / "not-finite-again.csv";
+    std::ofstream(csv) << "an older run\n";
+    EXPECT_EQ(run_host({"simulate", "--capacitance", "1e308", "--resistance", "1e-307", "--step",
+                        "1000", "--duration", "2000", "--csv", utf8_of(csv)})
+                  .status,
+              1);
+    EXPECT_FALSE(fs::exists(csv));
+}
+
+#ifndef _WIN32
+// Two spellings of one file, through a link, are one file; so is a link to
+// a file not yet written.
+TEST_F(HostCommandLine, OutputsComparedByTheFileNotItsSpelling)
+{
+    const fs::path folder = scratch() / "linked";
+    fs::create_directories(folder);
+    fs::create_symlink("x.svg", folder / "to-x.csv");
+    const Outcome before = run_host({"simulate", "--csv", utf8_of(folder / "to-x.csv"), "--plot",
+                                     utf8_of(folder / "x.svg")});
+    EXPECT_EQ(before.status, 2) << before.output;
+    std::ofstream(folder / "x.svg") << "kept\n";
+    const Outcome after = run_host({"simulate", "--csv", utf8_of(folder / "to-x.csv"), "--plot",
+                                    utf8_of(folder / "x.svg")});
+    EXPECT_EQ(after.status, 2) << after.output;
+    EXPECT_NE(after.output.find("name the same file"), std::string::npos) << after.output;
+    EXPECT_EQ(contents_of(folder / "x.svg"), "kept\n");
+}
+#endif
+
+// A reader that goes (| head) ends the program at once and quietly, with
+// status 0, whatever it was writing.
+TEST_F(HostCommandLine, ClosedPipeEndsQuietly)
+{
+#ifdef _WIN32
+    const fs::path program = program_folder() / "dovrel-host.exe";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inherit, 0));
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    const fs::path log = scratch() / "closed-pipe.txt";
+    HANDLE error = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = write_end;
+    startup.hStdError = error;
+    PROCESS_INFORMATION process{};
+    std::wstring command_line = quoted(program.wstring()) + L" simulate --csv - --duration 10";
+    ASSERT_TRUE(CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, nullptr, &startup, &process));
+    CloseHandle(write_end);
+    char some[100];
+    DWORD got = 0;
+    ReadFile(read_end, some, sizeof some, &got, nullptr);
+    CloseHandle(read_end);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 255;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(error);
+    EXPECT_EQ(status, 0u);
+    const std::string messages = contents_of(log);
+#else
+    const std::string program = utf8_of(program_folder() / "dovrel-host");
+    const fs::path log = scratch() / "closed-pipe.txt";
+    const std::string command = "\"" + program + "\" simulate --csv - --duration 10 2>\"" +
+                                utf8_of(log) + "\" | head -c 100 >/dev/null; echo \"$? ${PIPESTATUS[0]}\"";
+    FILE *shell = popen(("bash -c '" + command + "'").c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    char line[64] = {};
+    ASSERT_NE(fgets(line, sizeof line, shell), nullptr);
+    pclose(shell);
+    EXPECT_STREQ(line, "0 0\n");
+    const std::string messages = contents_of(log);
+#endif
+    EXPECT_EQ(messages.find("dovrel-host: simulate:"), std::string::npos) << messages;
+}
+
+// Columns line up by what a terminal shows: CJK characters take two
+// columns and Devanagari's combining marks none.
+size_t columns_of(const std::string &text)
+{
+    size_t columns = 0;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) c = (c << 6) | (text[i + k] & 0x3F);
+        const bool mark = (c >= 0x0900 && c <= 0x0902) || c == 0x093C ||
+                          (c >= 0x0941 && c <= 0x0948) || c == 0x094D;
+        const bool wide = (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFF60);
+        columns += mark ? 0 : wide ? 2 : 1;
+        i += length;
+    }
+    return columns;
+}
+
+TEST_F(HostCommandLine, ColumnsAlignByDisplayWidth)
+{
+    for (const char *language : {"17", "4", "57"}) {
+        const Outcome outcome = run_host({"--lang", language, "check", "0", "4.8µ;50;E12;"});
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        // The header and the three item lines: "typed" and each typed
+        // value start in one column.
+        std::vector<size_t> starts;
+        std::istringstream lines(outcome.output);
+        for (std::string line; std::getline(lines, line);) {
+            for (const char *typed : {"typed  ", "4.8µ  ", " 50  ", " E12  "}) {
+                const size_t at = line.find(typed);
+                if (at == std::string::npos || line.find("typed:") != std::string::npos) continue;
+                starts.push_back(columns_of(line.substr(0, at)) + (typed[0] == ' ' ? 1 : 0));
+                break;
+            }
+        }
+        ASSERT_EQ(starts.size(), 4u) << outcome.output;
+        for (const size_t start : starts) EXPECT_EQ(start, starts.front()) << language << "\n" << outcome.output;
+    }
+}
+
+// Rows at each multiple of an interval, stamped n h: 0.3 is the row of
+// step 30, not of step 31 because 3 x 0.1 rounds above 0.3.
+TEST_F(HostCommandLine, IntervalRowsFallOnTheirMultiples)
+{
+    const fs::path csv = scratch() / "interval.csv";
+    ASSERT_EQ(run_host({"-q", "simulate", "--duration", "1", "--step", "10m", "--csv-interval",
+                        "100m", "--csv", utf8_of(csv)})
+                  .status,
+              0);
+    const std::vector<std::string> lines = lines_of(csv);
+    ASSERT_EQ(lines.size(), 1u + 1 + 10);
+    for (size_t k = 1; k <= 10; ++k) {
+        const std::string time = lines[1 + k].substr(0, lines[1 + k].find(','));
+        EXPECT_NEAR(std::stod(time), 0.1 * static_cast<double>(k), 1e-12) << lines[1 + k];
+        EXPECT_LE(time.size(), 3u) << lines[1 + k];
     }
 }
 

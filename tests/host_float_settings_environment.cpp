@@ -4,13 +4,14 @@
 // thread, which runs the tests, before the first one.
 #include <gtest/gtest.h>
 
+#include "hostkit/float_settings.h"
 #include "support/host_float_settings.h"
 
 namespace {
 
 class HostFloatSettings : public ::testing::Environment {
 public:
-    void SetUp() override { dovrel::test::set_vcl_float_settings(); }
+    void SetUp() override { hostkit::set_float_settings(hostkit::vcl_float_settings); }
 };
 
 const bool registered = [] {

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "support/host_fixture.h"
-#include "support/host_float_settings.h"
+#include "hostkit/float_settings.h"
 #include "support/random_double.h"
 
 namespace {
 
 using namespace dovrel::test;
+
 
 // Everything of the floating-point state that a caller can observe: the
 // control words and the sticky flags of both units.
@@ -77,18 +78,14 @@ protected:
     {
         // No flag set before, the denormal one included, which fenv.h
         // does not name.
-        std::feclearexcept(FE_ALL_EXCEPT);
-        uint32_t mxcsr = 0;
-        __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
-        mxcsr &= ~0x3Fu;
-        __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+        hostkit::set_float_settings(hostkit::FloatSettings::now()); // no flag set
         const FloatState outside = FloatState::read();
         std::u16string buffer = text;
         buffer.resize(text.size() + 64, u'\0');
         double value = 0;
         uint8_t refused = 0;
         {
-            std::optional<VclFloatSettings> vcl;
+            std::optional<hostkit::FloatSettingsScope> vcl;
             if (settings != nullptr && settings->rounding < 0) vcl.emplace();
             if (settings != nullptr && settings->rounding >= 0) std::fesetround(settings->rounding);
             const FloatState before = FloatState::read();

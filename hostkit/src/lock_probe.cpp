@@ -13,18 +13,25 @@ struct LockProbe::State {
     bool stop = false;
 };
 
-LockProbe::LockProbe(decltype(&::GetCompo) get_compo) : state_(std::make_shared<State>())
+LockProbe::LockProbe(decltype(&::GetCompo) get_compo)
+    : LockProbe([get_compo] {
+          dovrel_char buffer[8];
+          get_compo(buffer, 4, DOVREL_LANGUAGE_ENGLISH, 0);
+      })
+{
+}
+
+LockProbe::LockProbe(std::function<void()> call) : state_(std::make_shared<State>())
 {
     // Detached, holding the state: a call that never returns must not keep
     // the owner from going on.
-    std::thread([state = state_, get_compo] {
+    std::thread([state = state_, call = std::move(call)] {
         std::unique_lock lock(state->mutex);
         for (;;) {
             state->changed.wait(lock, [&] { return state->stop || state->asked > state->answered; });
             if (state->stop) return;
             lock.unlock();
-            dovrel_char buffer[8];
-            get_compo(buffer, 4, DOVREL_LANGUAGE_ENGLISH, 0);
+            call();
             lock.lock();
             ++state->answered;
             state->changed.notify_all();
@@ -39,15 +46,26 @@ LockProbe::~LockProbe()
     state_->changed.notify_all();
 }
 
-bool LockProbe::free_within(std::chrono::milliseconds timeout)
+void LockProbe::start()
 {
-    std::unique_lock lock(state_->mutex);
+    std::lock_guard lock(state_->mutex);
     if (state_->asked == state_->answered) {
         ++state_->asked;
         state_->changed.notify_all();
     }
+}
+
+bool LockProbe::returned_within(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(state_->mutex);
     const unsigned long wanted = state_->asked;
     return state_->changed.wait_for(lock, timeout, [&] { return state_->answered >= wanted; });
+}
+
+bool LockProbe::free_within(std::chrono::milliseconds timeout)
+{
+    start();
+    return returned_within(timeout);
 }
 
 bool lock_is_free(decltype(&::GetCompo) get_compo, std::chrono::milliseconds timeout)

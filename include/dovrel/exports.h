@@ -1,26 +1,24 @@
 /*
  * Dovrel: the module's 19 exports. Each is written here once, as a
  * function type dovrel_<export>_type with the constants that it uses
- * beside it; DOVREL_EXPORTS is the one list of the 19, from which this
+ * beside it; DOVREL_EXPORTS is the one list of the 19, with what each does
+ * with the module-wide lock and the language code. From that list this
  * header declares each export and its pointer type dovrel_<export>_fn
- * (the type that a host gives GetProcAddress's or dlsym's result), and
- * from which the loader and the host kit build their tables.
+ * (the type that a host gives GetProcAddress's or dlsym's result), and the
+ * loader, the host kit and the module's build make their tables and the
+ * module's export list (its .def) from it.
  *
  * "not read" arguments occupy their positions and are ignored. An "array
  * variable" argument is the address of the host's variable that holds the
  * address of element 0 (or null), see dovrel/records.h.
  *
- * Each comment says three things:
- * - Boundary: "inside" when the call runs inside the module's boundary: it
- *   works under the default floating-point settings (CalCompo under the
- *   caller's), and a failed check or an exhausted heap inside it reaches
- *   the host as a failure of dovrel/errors.h once the module has released
- *   its lock and its temporaries. "outside" when it has no boundary: it
- *   only returns a constant or copies constant texts, and checks nothing.
- * - Lock: whether the call holds the module-wide lock, which serialises
- *   it with the other calls that hold it.
- * - Language: what it does with the module-wide language code, which every
- *   call that stores it overwrites for all threads.
+ * Each comment says whether the call runs inside the module's boundary:
+ * "inside" when it works under the default floating-point settings
+ * (CalCompo under the caller's), and a failed check or an exhausted heap
+ * inside it reaches the host as a failure of dovrel/errors.h once the
+ * module has released its lock and its temporaries; "outside" when it has
+ * no boundary: it only returns a constant or copies constant texts, and
+ * checks nothing.
  *
  * Plain C (C99 and later) and C++.
  */
@@ -36,19 +34,63 @@
 extern "C" {
 #endif
 
-/* Every export of the module, in the order of the interface. X(name) is
-   called once per export. */
-#define DOVREL_EXPORTS(X)                                                                       \
-    X(PElectro) X(Identity) X(GetCompo) X(GetValCompo) X(GetTypOp) X(RInCompo) X(CtlValCompo) \
-    X(ImagCompo) X(DonneCompo) X(SupImage) X(PointCompo) X(MakeCompo) X(ChangeCompo)          \
-    X(NumChgCompo) X(PrintCompo) X(TypeCompoVisual) X(InitParCompo) X(CalCompo) X(CalOpera)
+/* What an export does with the module-wide lock, which serialises the
+   calls that hold it. */
+enum dovrel_lock_note {
+    DOVREL_TAKES_NO_LOCK = 0,
+    DOVREL_HOLDS_LOCK = 1,        /* for the whole call */
+    DOVREL_HOLDS_LOCK_IN_PART = 2 /* while it reads the family's texts */
+};
+
+/* What an export does with the module-wide language code, which a call
+   that stores it overwrites for all threads. */
+enum dovrel_language_note {
+    DOVREL_IGNORES_LANGUAGE = 0,
+    DOVREL_READS_LANGUAGE = 1,              /* the current one, unchanged */
+    DOVREL_STORES_LANGUAGE = 2,             /* its language argument */
+    DOVREL_STORES_LANGUAGE_AFTER_CHECKS = 3 /* the same, once its own checks pass */
+};
+
+/* Every export of the module, in the order of the interface, one to a
+   line: DOVREL_EXPORTS(X) calls X(name) once per export, and
+   DOVREL_EXPORT_NOTES(X) calls X(name, lock note, language note). Tools
+   that are not C read the lines of DOVREL_EXPORT_LIST_. */
+#define DOVREL_EXPORT_LIST_(X, A)                                                          \
+    X(A, PElectro, DOVREL_HOLDS_LOCK, DOVREL_STORES_LANGUAGE)                              \
+    X(A, Identity, DOVREL_TAKES_NO_LOCK, DOVREL_IGNORES_LANGUAGE)                          \
+    X(A, GetCompo, DOVREL_HOLDS_LOCK, DOVREL_STORES_LANGUAGE)                              \
+    X(A, GetValCompo, DOVREL_HOLDS_LOCK, DOVREL_STORES_LANGUAGE)                           \
+    X(A, GetTypOp, DOVREL_TAKES_NO_LOCK, DOVREL_IGNORES_LANGUAGE)                          \
+    X(A, RInCompo, DOVREL_TAKES_NO_LOCK, DOVREL_IGNORES_LANGUAGE)                          \
+    X(A, CtlValCompo, DOVREL_HOLDS_LOCK, DOVREL_STORES_LANGUAGE_AFTER_CHECKS)              \
+    X(A, ImagCompo, DOVREL_TAKES_NO_LOCK, DOVREL_IGNORES_LANGUAGE)                         \
+    X(A, DonneCompo, DOVREL_HOLDS_LOCK, DOVREL_IGNORES_LANGUAGE)                           \
+    X(A, SupImage, DOVREL_HOLDS_LOCK, DOVREL_IGNORES_LANGUAGE)                             \
+    X(A, PointCompo, DOVREL_TAKES_NO_LOCK, DOVREL_IGNORES_LANGUAGE)                        \
+    X(A, MakeCompo, DOVREL_HOLDS_LOCK, DOVREL_STORES_LANGUAGE)                             \
+    X(A, ChangeCompo, DOVREL_HOLDS_LOCK, DOVREL_STORES_LANGUAGE)                           \
+    X(A, NumChgCompo, DOVREL_HOLDS_LOCK, DOVREL_READS_LANGUAGE)                            \
+    X(A, PrintCompo, DOVREL_HOLDS_LOCK_IN_PART, DOVREL_STORES_LANGUAGE)                    \
+    X(A, TypeCompoVisual, DOVREL_TAKES_NO_LOCK, DOVREL_READS_LANGUAGE)                     \
+    X(A, InitParCompo, DOVREL_HOLDS_LOCK, DOVREL_STORES_LANGUAGE_AFTER_CHECKS)             \
+    X(A, CalCompo, DOVREL_HOLDS_LOCK, DOVREL_STORES_LANGUAGE)                              \
+    X(A, CalOpera, DOVREL_HOLDS_LOCK, DOVREL_STORES_LANGUAGE)
+#define DOVREL_EXPORT_NAME_(X, name, lock, language) X(name)
+#define DOVREL_EXPORT_NOTED_(X, name, lock, language) X(name, lock, language)
+#define DOVREL_EXPORTS(X) DOVREL_EXPORT_LIST_(DOVREL_EXPORT_NAME_, X)
+#define DOVREL_EXPORT_NOTES(X) DOVREL_EXPORT_LIST_(DOVREL_EXPORT_NOTED_, X)
+
+/* The number of exports. */
+#define DOVREL_EXPORT_ONE_(name) +1
+enum { DOVREL_EXPORT_COUNT = 0 DOVREL_EXPORTS(DOVREL_EXPORT_ONE_) };
+#undef DOVREL_EXPORT_ONE_
 
 /* ---- registration and identity ------------------------------------------ */
 
 /* Registration: application window, host window (receives error reports),
    language code, the host's module table (an array variable), in which it
    finds the conversion library by the entry name "unitconv.dll".
-   Boundary: inside. Lock: held. Language: stores it. */
+   Boundary: inside. */
 typedef void DOVREL_CALL dovrel_PElectro_type(dovrel_window app_window,
                                               dovrel_window host_window, uint16_t language,
                                               dovrel_module_entry **module_table);
@@ -59,7 +101,7 @@ typedef void DOVREL_CALL dovrel_PElectro_type(dovrel_window app_window,
 /* Identity texts as length-prefixed 8-bit strings. Of each capacity only
    the low 8 bits count; each buffer holds capacity + 1 bytes. The version
    text is "V" followed by DOVREL_VERSION_TEXT of dovrel/version.h.
-   Boundary: outside. Lock: not taken. Language: not used. */
+   Boundary: outside. */
 typedef void DOVREL_CALL dovrel_Identity_type(uint8_t *description, uintptr_t description_capacity,
                                               uint8_t *author, uintptr_t author_capacity,
                                               uint8_t *version, uintptr_t version_capacity,
@@ -69,26 +111,27 @@ typedef void DOVREL_CALL dovrel_Identity_type(uint8_t *description, uintptr_t de
 /* ---- catalogue ------------------------------------------------------------ */
 
 /* Catalogue text; the buffer holds capacity + 1 units.
-   Boundary: inside. Lock: held. Language: stores it. */
+   Boundary: inside. */
 typedef void DOVREL_CALL dovrel_GetCompo_type(dovrel_char *buffer, int32_t capacity,
                                               uint16_t language, uint16_t unused4);
 
 /* Parameter descriptors of a variant; the buffer holds capacity + 1 units.
-   Boundary: inside. Lock: held. Language: stores it. */
+   Boundary: inside. */
 typedef void DOVREL_CALL dovrel_GetValCompo_type(dovrel_char *buffer, int32_t capacity,
                                                  int32_t variant, uint16_t language);
 
-/* Always 2. Boundary: outside. Lock: not taken. Language: not used. */
+/* The family's constant operating type (`operating_type` of its table;
+   the capacitor's: 2). Boundary: outside. */
 typedef uint16_t DOVREL_CALL dovrel_GetTypOp_type(void);
 
-/* Always 1. Boundary: outside. Lock: not taken. Language: not used. */
+/* The family's constant answer (`internal_resistance_answer`; the
+   capacitor's: 1). Boundary: outside. */
 typedef int32_t DOVREL_CALL dovrel_RInCompo_type(uint64_t unused1, uint64_t unused2,
                                                  uint64_t unused3, uint64_t unused4);
 
 /* Checks and normalises a value list in place; the buffer holds
    capacity + 1 units.
-   Boundary: inside. Lock: held. Language: stores it once both library
-   functions are found. */
+   Boundary: inside. */
 typedef void DOVREL_CALL dovrel_CtlValCompo_type(dovrel_char *list, int32_t capacity,
                                                  int32_t variant, uint16_t language);
 /* Error texts 3 and 4: the conversion library lacks StrToStrVix or
@@ -99,34 +142,34 @@ typedef void DOVREL_CALL dovrel_CtlValCompo_type(dovrel_char *list, int32_t capa
 /* ---- pictures and geometry --------------------------------------------------- */
 
 /* Palette picture: 0 the family, v + 1 variant v.
-   Boundary: inside. Lock: not taken. Language: not used. */
+   Boundary: inside. */
 typedef void DOVREL_CALL dovrel_ImagCompo_type(int32_t index, dovrel_bitmap *bitmap,
                                                uint16_t unused3);
 
-/* Picture of a placed capacitor; non-zero set_geometry also sets its size
-   and pins. Boundary: inside. Lock: held. Language: not used. */
+/* Picture of a placed part; non-zero set_geometry also sets its size
+   and pins (the family's symbol). Boundary: inside. */
 typedef void DOVREL_CALL dovrel_DonneCompo_type(dovrel_bitmap *bitmap, dovrel_component *component,
                                                 uint8_t set_geometry);
 
 /* Deletes a picture that the module returned.
-   Boundary: inside. Lock: held. Language: not used. */
+   Boundary: inside. */
 typedef void DOVREL_CALL dovrel_SupImage_type(dovrel_bitmap *bitmap);
 
-/* Sets the size and pins of a placed capacitor.
-   Boundary: inside. Lock: not taken. Language: not used. */
+/* Sets the size and pins of a placed part (the family's symbol).
+   Boundary: inside. */
 typedef void DOVREL_CALL dovrel_PointCompo_type(dovrel_component *component);
 
 /* ---- components ------------------------------------------------------------ */
 
 /* A new component: its size, pins and name prefix.
-   Boundary: inside. Lock: held. Language: stores it. */
+   Boundary: inside. */
 typedef uint8_t DOVREL_CALL dovrel_MakeCompo_type(uint64_t unused1, uint16_t component_index,
                                                   dovrel_component **components, uint64_t unused4,
                                                   uint64_t unused5, uint64_t unused6,
                                                   uint16_t language);
 
 /* The name prefix of a changed component.
-   Boundary: inside. Lock: held. Language: stores it. */
+   Boundary: inside. */
 typedef uint8_t DOVREL_CALL dovrel_ChangeCompo_type(uint64_t unused1, uint16_t component_index,
                                                     uint16_t unused3,
                                                     dovrel_component **components,
@@ -134,24 +177,24 @@ typedef uint8_t DOVREL_CALL dovrel_ChangeCompo_type(uint64_t unused1, uint16_t c
                                                     uint16_t language);
 
 /* ChangeCompo in the current language.
-   Boundary: inside. Lock: held. Language: keeps the current one. */
+   Boundary: inside. */
 typedef uint8_t DOVREL_CALL dovrel_NumChgCompo_type(uint64_t unused1, uint16_t component_index,
                                                     uint16_t unused3,
                                                     dovrel_component **components,
                                                     uint64_t unused5, uint64_t unused6);
 
 /* One line of the printable listing; the buffer holds capacity units.
-   Boundary: inside. Lock: held while it reads the catalogue's pieces.
-   Language: stores it. */
+   Boundary: inside. */
 typedef uint8_t DOVREL_CALL dovrel_PrintCompo_type(uint64_t unused1, dovrel_char *buffer,
                                                    int32_t capacity, int32_t line,
                                                    uint16_t language, uint64_t unused6,
                                                    double *first_number, double *second_number,
                                                    uint8_t *end_flag);
 
-/* Control description of a variable capacitor. The module copies the
-   component record first and reads only its copy.
-   Boundary: inside. Lock: not taken. Language: reads the current one. */
+/* Control description of a part that has one (the family's
+   `describe_control`; of the capacitors, the variable one). The module
+   copies the component record first and reads only its copy.
+   Boundary: inside. */
 typedef uint8_t DOVREL_CALL dovrel_TypeCompoVisual_type(const dovrel_component *component,
                                                         dovrel_control *control,
                                                         uint64_t unused3);
@@ -163,8 +206,7 @@ typedef uint8_t DOVREL_CALL dovrel_TypeCompoVisual_type(const dovrel_component *
 /* Solver element construction. `values` is the host's converted values
    (address of entry 0 of a host dynamic array of doubles, or null), used
    only when values_supplied is non-zero.
-   Boundary: inside. Lock: held. Language: stores it once its checks have
-   passed. */
+   Boundary: inside. */
 typedef uint8_t DOVREL_CALL dovrel_InitParCompo_type(
     uint64_t unused1, uint16_t component_index, uint16_t *element_index,
     dovrel_component **components, dovrel_element **elements, uint64_t unused6,
@@ -175,8 +217,9 @@ typedef uint8_t DOVREL_CALL dovrel_InitParCompo_type(
 #define DOVREL_ERROR_INIT_NO_VALUE 9
 #define DOVREL_ERROR_EMPTY_VALUES 10
 
-/* One solver step of a polarized capacitor.
-   Boundary: inside. Lock: held. Language: stores it. */
+/* One solver step of an element that the module evaluates (the family's
+   `stepping_kind`; the capacitor's: DOVREL_KIND_POLARIZED).
+   Boundary: inside. */
 typedef uint8_t DOVREL_CALL dovrel_CalCompo_type(
     uint16_t mode, dovrel_component **components, dovrel_element **elements, uint16_t language,
     uint64_t unused5, int32_t element_index, double **currents, double **saved_voltages,
@@ -194,22 +237,24 @@ typedef uint8_t DOVREL_CALL dovrel_CalCompo_type(
 #define DOVREL_MODE_CHECKING 5    /* current written, destruction checked */
 #define DOVREL_MODE_STATUS_ONLY 6 /* status word 4 only */
 
-/* CalCompo's analysis settings: this entry equal to 2.0 puts 10^15 ohms in
-   place of the capacitor; the array then needs at least entry + 1
-   entries. */
+/* CalCompo's analysis settings: the entry by which a family may replace
+   its part by a very high resistance (the capacitor: equal to 2.0, 10^15
+   ohms in its place; its array then needs at least entry + 1 entries). */
 #define DOVREL_SETTINGS_RESISTANCE_ENTRY 19
 
 /* Status words that CalCompo writes in modes 5 and 6. */
 #define DOVREL_STATUS_CHECKED 3         /* destruction checked */
-#define DOVREL_STATUS_HIGH_RESISTANCE 4 /* 10^15 ohms, or mode 6 */
+#define DOVREL_STATUS_HIGH_RESISTANCE 4 /* a high resistance, or mode 6 */
 
 /* CalCompo's error texts 7 and 8: a mode outside 1 to 6; an element not of
-   kind 1 (DOVREL_KIND_POLARIZED). */
+   the kind that the module evaluates (the family's `stepping_kind`; the
+   capacitor's: DOVREL_KIND_POLARIZED), or any element of a module that
+   evaluates none. */
 #define DOVREL_ERROR_BAD_MODE 7
 #define DOVREL_ERROR_BAD_KIND 8
 
 /* Operating values of one solver element.
-   Boundary: inside. Lock: held. Language: stores it. */
+   Boundary: inside. */
 typedef uint8_t DOVREL_CALL dovrel_CalOpera_type(uint64_t unused1, dovrel_element **elements,
                                                  uint64_t unused3, uint64_t unused4,
                                                  uint16_t language, uint64_t unused6,

@@ -1,4 +1,4 @@
-// The typed tables of a component module's 19 exports and of the
+// The typed tables of a component module's exports and of the
 // value-conversion library's two functions, resolved by name from a
 // loaded library.
 #pragma once
@@ -23,7 +23,7 @@ struct ModuleExports {
     std::vector<std::string> resolve(const Library &library);
 };
 
-// The names of the 19 exports.
+// The names of the exports, in the order of DOVREL_EXPORTS.
 const std::vector<std::string> &module_export_names();
 
 struct ConversionExports {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "dovrel/dovrel.h"
@@ -16,17 +17,26 @@ bool lock_is_free(decltype(&::GetCompo) get_compo,
 
 // The same probe from one thread that lives as long as the object, so
 // that each probe measures the lock and not the start of a thread (which
-// under a loaded Wine can take seconds).
+// under a loaded Wine can take seconds). The call is the locked GetCompo
+// call above, or any call of the owner's: whether that call gets through
+// while another thread holds the lock says whether it takes the lock.
 class LockProbe {
 public:
     explicit LockProbe(decltype(&::GetCompo) get_compo);
+    explicit LockProbe(std::function<void()> call);
     ~LockProbe();
     LockProbe(const LockProbe &) = delete;
     LockProbe &operator=(const LockProbe &) = delete;
 
-    // Starts a locked call on the probe's thread, unless the last one has
-    // not returned yet, and waits up to `timeout` for it.
+    // Starts the call on the probe's thread, unless the last one has not
+    // returned yet, and waits up to `timeout` for it.
     bool free_within(std::chrono::milliseconds timeout);
+
+    // The same in two steps, so that several probes run at once: starts
+    // the call (unless the last one has not returned yet); then whether it
+    // has returned, waiting up to `timeout`.
+    void start();
+    bool returned_within(std::chrono::milliseconds timeout);
 
     struct State;
 

@@ -3,7 +3,7 @@
 // overflow unmasked) as under the defaults. A trap crashes the check.
 #include <cstdio>
 
-#include "../fp_settings.h"
+#include "hostkit/float_settings.h"
 #include "operations.h"
 
 namespace validate {
@@ -18,16 +18,13 @@ void check_vcl(Context &context)
     for (const Operation &op : ops) expected.push_back(op.run());
     std::vector<std::string> under_vcl;
     {
-        const FpSettingsScope scope(vcl_settings);
+        const hostkit::FloatSettingsScope scope(hostkit::vcl_float_settings);
         for (const Operation &op : ops) under_vcl.push_back(op.run());
-        const FpSettings after = fp_settings();
+        const hostkit::FloatSettings after = hostkit::FloatSettings::now();
         char text[120];
         std::snprintf(text, sizeof text, "the settings changed to SSE 0x%04X, x87 0x%04X",
-                      after.mxcsr & ~0x3Fu, after.x87);
-        // Bit 6 of the x87 control word is reserved and may read as 1.
-        require((after.mxcsr & ~0x3Fu) == vcl_settings.mxcsr &&
-                    (after.x87 & ~0x40) == (vcl_settings.x87 & ~0x40),
-                text);
+                      after.mxcsr & ~hostkit::FloatSettings::sticky_flags, after.x87_control);
+        require(after.same_controls(hostkit::vcl_float_settings), text);
     }
     for (size_t i = 0; i < ops.size(); ++i)
         require(under_vcl[i] == expected[i], ops[i].name + " gives another result");
