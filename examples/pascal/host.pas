@@ -35,7 +35,7 @@ const
 var
   Api: TDovrelApi;
   Unexpected: Integer = 0;
-  Language: Word = 9;
+  Language: Word = DOVREL_LANGUAGE_ENGLISH;
   Components: PDovrelComponent = nil; { array variables: element 0 or nil }
   Elements: PDovrelElement = nil;
   Pictures: array[0..4] of TDovrelBitmap;
