@@ -35,7 +35,8 @@
  *   - mingw-w64 GCC, which has no __try: a small function in assembly with
  *     a frame handler of its own, which the system's search for a handler
  *     finds like an __except filter, and which unwinds to its frame the way
- *     __except does (RtlUnwindEx). Each file has its own copy.
+ *     __except does (RtlUnwindEx). It relies on GCC emitting a file's
+ *     top-level asm first, as it does unless -fno-toplevel-reorder.
  *   - elsewhere (Linux): the module's failure handler, which leaves the
  *     call with siglongjmp (longjmp in strict ISO C modes), never past a
  *     call of a module that waits for the host's callback: from there the
