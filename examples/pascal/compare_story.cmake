@@ -1,7 +1,19 @@
-# Runs the C host and the Pascal host in each of the thirteen languages and
+# Runs the C host and the Pascal host in each language of the module and
 # compares their output byte for byte.
-#   cmake -DEMULATOR=... -DC_HOST=... -DPASCAL_HOST=... -DMODULE=... -P compare_story.cmake
-foreach(language 1 4 7 9 10 12 13 16 17 22 25 33 57)
+#   cmake -DEMULATOR=... -DC_HOST=... -DPASCAL_HOST=... -DMODULE=... -DLANGUAGES_HEADER=...
+#         -P compare_story.cmake
+file(READ ${LANGUAGES_HEADER} header)
+string(REGEX MATCHALL "X\\([0-9]+, [A-Z]+, " entries "${header}")
+set(languages)
+foreach(entry ${entries})
+  string(REGEX REPLACE "X\\(([0-9]+),.*" "\\1" code "${entry}")
+  list(APPEND languages ${code})
+endforeach()
+list(LENGTH languages count)
+if(count LESS 1)
+  message(FATAL_ERROR "no languages in ${LANGUAGES_HEADER}")
+endif()
+foreach(language ${languages})
   foreach(host C PASCAL)
     execute_process(COMMAND ${EMULATOR} ${${host}_HOST} ${MODULE} ${language}
                     OUTPUT_VARIABLE output_${host} RESULT_VARIABLE status_${host})

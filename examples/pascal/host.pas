@@ -12,7 +12,8 @@
 
   instead makes range and overflow failures of several exports and checks
   that each arrives in except as ERangeError or EIntOverflow, and that a
-  second thread gets the module's lock at once after each. }
+  second thread gets the module's lock at once after each; on Windows also
+  CalCompo's division by a step of 0, as EZeroDivide. }
 program host;
 
 {$mode objfpc}{$H+}
@@ -34,7 +35,7 @@ const
 var
   Api: TDovrelApi;
   Unexpected: Integer = 0;
-  Language: Word = 9;
+  Language: Word = DOVREL_LANGUAGE_ENGLISH;
   Components: PDovrelComponent = nil; { array variables: element 0 or nil }
   Elements: PDovrelElement = nil;
   Pictures: array[0..4] of TDovrelBitmap;
@@ -518,6 +519,44 @@ begin
     1e-3, 0, @Messages[0], 7, 0, @Status, @None);
 end;
 
+{$ifdef MSWINDOWS}
+{ A step of length 0 under the VCL settings: CalCompo's arithmetic follows
+  the caller's, so the division by zero traps (a design of the module). }
+procedure StepOfLengthZero;
+var
+  StepComponents: PDovrelComponent;
+  StepElements: PDovrelElement;
+  Voltages, Previous, Currents, Saved, Settings: PDouble;
+  StepResult: Double = 0;
+  Status: Word = 0;
+  Messages: array[0..7] of WideChar;
+begin
+  StepComponents := HostArrayNew(1, SizeOf(TDovrelComponent));
+  StepElements := HostArrayNew(1, SizeOf(TDovrelElement));
+  Voltages := HostArrayNew(1, SizeOf(Double));
+  Previous := HostArrayNew(1, SizeOf(Double));
+  Currents := HostArrayNew(1, SizeOf(Double));
+  Saved := HostArrayNew(1, SizeOf(Double));
+  Settings := HostArrayNew(SettingsEntries, SizeOf(Double));
+  StepElements[0].ElemKind := DOVREL_KIND_POLARIZED;
+  StepElements[0].ElemValues[0] := 1e-6;
+  Voltages[0] := 5;
+  try
+    Api.CalCompo(DOVREL_MODE_TRANSIENT, @StepComponents, @StepElements, 9, 0, 0, @Currents,
+      @Saved, @StepResult, @Voltages, 0, @Previous, 0, 0, 0, 0.0, 0, @Messages[0], 7, 0, @Status,
+      @Settings);
+  finally
+    HostArrayFree(StepComponents);
+    HostArrayFree(StepElements);
+    HostArrayFree(Voltages);
+    HostArrayFree(Previous);
+    HostArrayFree(Currents);
+    HostArrayFree(Saved);
+    HostArrayFree(Settings);
+  end;
+end;
+{$endif}
+
 procedure Failures;
 type
   TCase = record
@@ -554,6 +593,16 @@ begin
       Expect((GetMXCSR and $FFC0) = $1900, Cases[I].Name + ': the host''s SSE settings');
       Expect(SecondThreadGetsThrough, Cases[I].Name + ': a second thread gets the lock at once');
     end;
+{$ifdef MSWINDOWS}
+  try
+    StepOfLengthZero;
+    Expect(False, 'CalCompo with a step of 0 traps');
+  except
+    on E: EZeroDivide do ;
+    on E: Exception do Expect(False, 'CalCompo with a step of 0: ' + E.ClassName);
+  end;
+  Expect(SecondThreadGetsThrough, 'after EZeroDivide: a second thread gets the lock at once');
+{$endif}
   if Unexpected = 0 then
     PutLine(IntToStr(Rounds * Length(Cases)) + ' failures caught in except, the lock free after each');
 end;

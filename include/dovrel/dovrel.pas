@@ -95,8 +95,6 @@ const
   DOVREL_STATUS_CHECKED = 3;
   DOVREL_STATUS_HIGH_RESISTANCE = 4;
 
-  { The thirteen language codes (Word); any other counts as 9 (English). }
-  DOVREL_LANGUAGES: array[0..12] of Word = (1, 4, 7, 9, 10, 12, 13, 16, 17, 22, 25, 33, 57);
 
   DOVREL_UNITCONV_ENTRY_NAME = 'unitconv.dll';
 {$ifdef MSWINDOWS}
@@ -106,6 +104,9 @@ const
   DOVREL_MODULE_FILE = 'Dovrel.so';
   DOVREL_UNITCONV_FILE = 'unitconv.so';
 {$endif}
+
+{ The language codes (Word), DOVREL_LANGUAGE_ENGLISH and the others. }
+{$I dovrel_languages.inc}
 
 type
   TDovrelWindow = Pointer; { HWND; natively a PDovrelPosixWindow }
