@@ -489,7 +489,8 @@ protected:
         fs::create_directories(scratch() / "own-module");
         fs::create_directories(scratch() / "no-module");
         fs::copy_file(program_folder() / "resistor-module" / (std::string("Resist") + library_suffix),
-                      scratch() / "own-module" / (std::string("Dovrel") + library_suffix));
+                      scratch() / "own-module" / (std::string("Dovrel") + library_suffix),
+                      fs::copy_options::overwrite_existing);
     }
 };
 
