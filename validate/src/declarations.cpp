@@ -161,6 +161,27 @@ std::optional<Declarations> parse_declarations(const std::string &text, std::str
                 return std::nullopt;
             }
             declarations.operating_cases.push_back(std::move(item));
+        } else if (word == "control-case") {
+            std::string left, right;
+            ControlCase item{number, 0, {}, 0, {}, std::nullopt};
+            bool good = split_arrow(value, left, right) && variant_and_list(left, item.variant, item.list);
+            const std::vector<std::string> outputs = words_of(right);
+            int32_t result = 0;
+            good = good && !outputs.empty() && parse_whole(outputs[0], result) && result >= 0 && result <= 255 &&
+                   (outputs.size() == 1 || outputs.size() == 4 || outputs.size() == 5);
+            for (size_t i = 1; good && i < std::min<size_t>(outputs.size(), 4); ++i) {
+                const auto quantity = parse_quantity(outputs[i]);
+                good = quantity.has_value();
+                if (quantity) item.range_and_position.push_back(*quantity);
+            }
+            if (good && outputs.size() == 5) item.unit = hostkit::utf16(outputs[4]);
+            if (!good) {
+                error = where + "control-case needs a variant, a value list, \"=>\", the result and "
+                                "optionally the minimum, maximum and position, and the unit";
+                return std::nullopt;
+            }
+            item.result = result;
+            declarations.control_cases.push_back(std::move(item));
         } else {
             error = where + "unknown item \"" + word + "\"";
             return std::nullopt;

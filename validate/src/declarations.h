@@ -17,6 +17,10 @@
 //   operating-case V LIST => X1 X2 ...
 //                        CalOpera of that element reports X1 in OpValues
 //                        slot 1, X2 in slot 2, ...
+//   control-case V LIST => R [MIN MAX POSITION [UNIT]]
+//                        TypeCompoVisual of a component of variant V
+//                        holding LIST returns R, and describes a control
+//                        from MIN to MAX at POSITION, in UNIT
 // One item a line; "#" starts a comment. CALL is the name that the
 // failures checks give the call, e.g. "ImagCompo(2147483647)". Numbers
 // may carry a prefix: p n u µ m k M G.
@@ -57,6 +61,17 @@ struct OperatingCase {
     std::vector<double> values;
 };
 
+// What TypeCompoVisual describes of a component: its result, and for a
+// control the range, the position and the unit.
+struct ControlCase {
+    int line;
+    int32_t variant;
+    std::u16string list;
+    int result;
+    std::vector<double> range_and_position; // empty, or min, max, position
+    std::optional<std::u16string> unit;
+};
+
 struct Declarations {
     std::optional<int> operating_values;
     std::set<std::string> fails;
@@ -64,6 +79,7 @@ struct Declarations {
     std::vector<ValueCase> value_cases;
     std::vector<StepCase> step_cases;
     std::vector<OperatingCase> operating_cases;
+    std::vector<ControlCase> control_cases;
 };
 
 // A number with an optional prefix ("4.7k", "10µ", "-2.5e-3"), or nothing.

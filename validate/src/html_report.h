@@ -10,8 +10,6 @@
 
 namespace validate {
 
-struct Check;
-
 bool write_html(const std::string &path, const std::string &module, uint64_t seed, bool in_process,
                 const std::string &description, const std::vector<Result> &results);
 

@@ -54,6 +54,8 @@ const char *usage_text()
            "                             is I, and the messages hold TEXT (none without it)\n"
            "      operating-case V LIST => X1 X2 ...\n"
            "                             CalOpera reports X1, X2, ... in OpValues slots 1 on\n"
+           "      control-case V LIST => R [MIN MAX POSITION [UNIT]]\n"
+           "                             TypeCompoVisual returns R and describes that control\n"
            "exit status: 0 all passed (or were not applicable to the family), 1 a check\n"
            "failed, crashed or hung, or (without --allow-skips) could not run (skipped) or\n"
            "none was selected, 2 a wrong command line\n";

@@ -3,6 +3,7 @@
 // currents and messages they give, and the operating values of an
 // element. Each failing case is reported with its line, its inputs, what
 // was declared and what came back.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -134,6 +135,42 @@ void check_operating_cases(Context &context)
 RegisterCheck operating_cases_check(Area::cases, "operating-values", check_operating_cases,
                                     "each declared operating case: CalOpera of an element of its list reports the declared values "
                                     "in OpValues slots 1 on");
+
+void check_control_cases(Context &context)
+{
+    context.registered_window();
+    std::vector<std::string> failing;
+    for (const ControlCase &item : context.declared().control_cases) {
+        require_variant(context, item.line, item.variant);
+        const std::u16string list = checked_list(context, item.list, item.variant);
+        const dovrel_component component = component_of(static_cast<uint16_t>(item.variant), list, 0);
+        auto control = filled<dovrel_control>(0);
+        const int result = context.module().TypeCompoVisual(&component, &control, 0);
+        const std::u16string unit(reinterpret_cast<const char16_t *>(control.ControlUnit),
+                                  std::find(control.ControlUnit, control.ControlUnit + DOVREL_CONTROL_UNIT_UNITS,
+                                            uint16_t{0}) -
+                                      control.ControlUnit);
+        const double got[3] = {control.ControlMin, control.ControlMax, static_cast<double>(control.ControlPosition)};
+        bool same = result == item.result && (!item.unit || *item.unit == unit);
+        std::string expected = std::to_string(item.result), seen = std::to_string(result);
+        for (size_t i = 0; i < item.range_and_position.size(); ++i) {
+            same = same && near(got[i], item.range_and_position[i]);
+            expected += " " + number_text(item.range_and_position[i]);
+            seen += " " + number_text(got[i]);
+        }
+        if (item.unit) {
+            expected += " " + quoted(*item.unit);
+            seen += " " + quoted(unit);
+        }
+        if (!same)
+            failing.push_back("line " + std::to_string(item.line) + ": variant " + std::to_string(item.variant) + " " +
+                              quoted(list) + ": expected " + expected + ", got " + seen);
+    }
+    require_cases(failing, context.declared().control_cases.size());
+}
+RegisterCheck control_cases_check(Area::cases, "controls", check_control_cases,
+                                  "each declared control case: TypeCompoVisual of a component holding its list "
+                                  "returns the declared result and describes the declared range, position and unit");
 
 } // namespace
 } // namespace validate

@@ -128,6 +128,39 @@ LONG WINAPI note_fault(EXCEPTION_POINTERS *pointers)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// Under Wine the first process of a session starts Wine's own services
+// (services.exe, winedevice.exe, ...), in the job of the process that
+// started them; they are the system's, not the module's.
+bool wine_service(DWORD pid)
+{
+    static const bool under_wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!under_wine) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr) return false;
+    wchar_t image[MAX_PATH] = {}, windows[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    const bool named = QueryFullProcessImageNameW(process, 0, image, &size) != 0;
+    CloseHandle(process);
+    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    return named && length > 0 && _wcsnicmp(image, windows, length) == 0;
+}
+
+// The processes of the job still running that the module started.
+int module_processes_in(HANDLE job)
+{
+    struct {
+        JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+        ULONG_PTR more[255];
+    } ids{};
+    ids.list.NumberOfAssignedProcesses = 256;
+    if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) return 0;
+    int count = 0;
+    for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList; ++i)
+        if (!wine_service(static_cast<DWORD>(ids.list.ProcessIdList[i]))) ++count;
+    return count;
+}
+
 } // namespace
 
 void watch_hardware_faults() { AddVectoredExceptionHandler(1, note_fault); }
@@ -181,14 +214,7 @@ ChildEnd run_self(const ChildRun &run)
     CloseHandle(token.take_ours());
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
-    // The processes of the job still running, the child's own included.
-    const auto running = [&]() -> int {
-        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-        if (job == nullptr || !QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
-                                                         sizeof accounting, nullptr))
-            return 0;
-        return static_cast<int>(accounting.ActiveProcesses);
-    };
+    const auto running = [&] { return job == nullptr ? 0 : module_processes_in(job); };
     const auto collect = [&] {
         records.finish();
         printed.finish();
