@@ -260,10 +260,10 @@ FAULTY(GetCompo) = [](auto buffer, auto capacity, auto language, auto unused4) {
 #ifdef FAULT_FALLBACK_FRENCH
 // An unknown language code falls back to French.
 FAULTY(GetCompo) = [](auto buffer, auto capacity, auto language, auto unused4) {
-    real().GetCompo(buffer, capacity, language == 0 ? DOVREL_LANGUAGE_FRENCH : language, unused4);
+    real().GetCompo(buffer, capacity, language == 0 ? uint16_t{DOVREL_LANGUAGE_FRENCH} : language, unused4);
 };
 FAULTY(GetValCompo) = [](auto buffer, auto capacity, auto variant, auto language) {
-    real().GetValCompo(buffer, capacity, variant, language == 0 ? DOVREL_LANGUAGE_FRENCH : language);
+    real().GetValCompo(buffer, capacity, variant, language == 0 ? uint16_t{DOVREL_LANGUAGE_FRENCH} : language);
 };
 #endif
 

@@ -1,5 +1,7 @@
 #include "../child_process.h"
 
+#include "hostkit/library.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,10 +24,7 @@ constexpr rlim_t output_limit = 64 * 1024;
 
 ChildEnd run_self(const ChildRun &run)
 {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    self[length > 0 ? length : 0] = '\0';
-    std::vector<std::string> words{self};
+    std::vector<std::string> words{hostkit::program_path()};
     words.insert(words.end(), run.arguments.begin(), run.arguments.end());
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
