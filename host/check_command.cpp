@@ -11,7 +11,6 @@
 #include "console.h"
 #include "host.h"
 #include "json.h"
-#include "module_codes.h"
 #include "numbers.h"
 #include "value_list.h"
 #include "value_report.h"
@@ -28,24 +27,13 @@ struct {
 
 constexpr int64_t largest_capacity = 1'000'000;
 
-CLI::Validator variant_number()
-{
-    return CLI::Validator(
-        [](std::string &text) -> std::string {
-            for (int variant = 0; variant < variant_count; ++variant)
-                if (text == std::to_string(variant)) return "";
-            return "\"" + text + "\" is not a variant: 0 standard, 1 polarized, 2 variable";
-        },
-        "");
-}
-
 void define(CLI::App &command)
 {
-    command.add_option("VARIANT", options.variant, "0 standard, 1 polarized, 2 variable")
+    command.add_option("VARIANT", options.variant,
+                       "the variant's number in the catalogue (dovrel-host catalogue)")
         ->required()
-        ->type_name("0|1|2")
-        ->check(variant_number());
-    command.add_option("LIST", options.list, "the value list, e.g. \"4.7µ;50;E12;\"")
+        ->type_name("VARIANT");
+    command.add_option("LIST", options.list, "the value list, e.g. \"4.7µ;50;E12;\" for a capacitor")
         ->required()
         ->type_name("LIST");
     command
@@ -65,6 +53,7 @@ std::string json_of(int variant, const std::string &variant_name, int64_t capaci
     for (const ItemReport &item : items)
         listed.push_back(JsonObject()
                              .text("parameter", item.parameter)
+                             .text("unit", item.unit)
                              .text("typed", utf8(item.typed))
                              .text("returned", utf8(item.returned))
                              .text("note", item.note.empty() ? "kept" : item.note)
@@ -83,7 +72,8 @@ std::string json_of(int variant, const std::string &variant_name, int64_t capaci
 
 int check(Host &host)
 {
-    const int variant = std::stoi(options.variant);
+    const hostkit::Variant &chosen = variant_of(host.family(), options.variant);
+    const int variant = chosen.number;
     const std::u16string list = utf16(options.list);
     const int64_t capacity =
         options.capacity.empty()
@@ -97,16 +87,12 @@ int check(Host &host)
     host.module.CtlValCompo(buffer.data(), static_cast<int32_t>(capacity), variant, host.language);
     const std::u16string returned(buffer.c_str());
 
-    const Catalogue names = catalogue_of(host);
-    const std::string variant_name = variant < static_cast<int>(names.variants.size())
-                                         ? utf8(names.variants[variant])
-                                         : "";
+    const std::string variant_name = utf8(chosen.name);
     const std::u16string read = list.substr(0, static_cast<size_t>(capacity));
     const std::vector<std::u16string> typed = list_items(read);
-    const bool too_few = typed.size() < items_used(variant);
-    const std::vector<ItemReport> items =
-        too_few ? std::vector<ItemReport>{}
-                : report_items(host, variant, typed, list_items(returned));
+    const size_t used = chosen.parameters.size();
+    const bool too_few = typed.size() < used;
+    const std::vector<ItemReport> items = report_items(host, chosen, typed, list_items(returned));
     const auto replaced = static_cast<size_t>(std::count_if(
         items.begin(), items.end(), [](const ItemReport &item) { return item.replaced; }));
     const int status = options.strict && replaced > 0 ? 1 : 0;
@@ -121,12 +107,10 @@ int check(Host &host)
 
     print("variant %d (%s), capacity %lld\n", variant, variant_name.c_str(),
           static_cast<long long>(capacity));
-    if (too_few) {
-        print("  %zu item%s: variant %d uses %zu, so the module leaves the list as it was\n",
-              typed.size(), typed.size() == 1 ? "" : "s", variant, items_used(variant));
-    } else {
-        print_item_report(stdout, items, "  ");
-    }
+    if (too_few)
+        print("  %zu item%s: variant %d uses %zu\n", typed.size(), typed.size() == 1 ? "" : "s",
+              variant, used);
+    print_item_report(stdout, items, "  ");
     if (read.size() < list.size())
         print("  the module reads only the first %lld characters\n",
               static_cast<long long>(capacity));

@@ -1,10 +1,13 @@
-// dovrel-host demo: one capacitor from the palette to its destruction, as
-// a host sees it, step by step against the real module.
+// dovrel-host demo: one part of a module's family from the palette to the
+// solver, as a host sees it, step by step against the real module; for
+// the polarized capacitor's element, a transient up to its destruction.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "console.h"
 #include "host.h"
@@ -23,10 +26,16 @@ namespace host {
 namespace {
 
 PictureOptions options;
+std::string story_variant;
 
 void define(CLI::App &command)
 {
     add_picture_options(command, options, "the folder for the pictures");
+    command
+        .add_option("--variant", story_variant,
+                    "the variant that the story places (default 1, or 0 for a family of one "
+                    "variant)")
+        ->type_name("VARIANT");
 }
 
 void heading(int number, const char *title) { print("\n== %d. %s\n", number, title); }
@@ -54,9 +63,9 @@ struct Bitmaps {
         held.emplace_back(name, bitmap);
         try {
             write_picture_png(bitmap, path, background);
-            print("  %-22s -> %s\n", name.c_str(), path.c_str());
+            print("  %s -> %s\n", padded(name, 22).c_str(), path.c_str());
         } catch (const Failure &e) {
-            print("  %-22s -> %s\n", name.c_str(), e.what());
+            print("  %s -> %s\n", padded(name, 22).c_str(), e.what());
             failed = true;
         }
     }
@@ -69,77 +78,94 @@ void registration_and_identity(Host &host)
         "  PElectro: host window registered, language %u, %s in the module table\n",
         host.language, DOVREL_UNITCONV_ENTRY_NAME);
     for (const auto &[label, text] : identity_texts(host))
-        print("  Identity %-12s %s\n", label, text.c_str());
+        print("  Identity %s %s\n", padded(label, 12).c_str(), text.c_str());
 }
 
 void catalogue(Host &host)
 {
     heading(2, "The family in the palette (GetCompo)");
-    char16_t text[200] = {};
-    host.module.GetCompo(text, 199, host.language, 0);
-    print("  catalogue text: %s\n", utf8(text).c_str());
-    const Catalogue names = catalogue_of(host);
-    print("  family      %s\n", utf8(names.family).c_str());
-    for (size_t variant = 0; variant < names.variants.size(); ++variant)
-        print("  variant %zu   %s\n", variant, utf8(names.variants[variant]).c_str());
+    const hostkit::Family &family = host.family();
+    print("  catalogue text: %s\n", utf8(family.catalogue).c_str());
+    print("  family      %s\n", utf8(family.name).c_str());
+    for (const hostkit::Variant &variant : family.variants)
+        print("  variant %d   %s\n", variant.number, utf8(variant.name).c_str());
 }
 
-void palette(Host &host, Bitmaps &bitmaps)
+void palette(Host &host, const hostkit::Family &in_english, Bitmaps &bitmaps)
 {
     heading(3, "Palette pictures (ImagCompo)");
-    for (int index = 0; index < 4; ++index) {
+    const std::vector<std::string> names = palette_picture_names(in_english);
+    for (size_t index = 0; index < names.size(); ++index) {
         dovrel_bitmap bitmap = nullptr;
-        host.module.ImagCompo(index, &bitmap, 0);
-        bitmaps.keep(palette_picture_names[index], bitmap);
+        host.module.ImagCompo(static_cast<int32_t>(index), &bitmap, 0);
+        bitmaps.keep(names[index], bitmap);
     }
 }
 
-void place(Host &host, hostkit::HostArray<dovrel_component> &components, Bitmaps &bitmaps)
+void place(Host &host, const hostkit::Variant &variant,
+           hostkit::HostArray<dovrel_component> &components, Bitmaps &bitmaps)
 {
-    heading(4, "Placing a polarized capacitor (MakeCompo, DonneCompo)");
-    dovrel_component &cap = components[0];
-    cap.CompoTag = placed_component_tag;
-    cap.CompoVariant = polarized;
-    cap.CompoNumber = 1;
+    heading(4, ("Placing a part of variant " + std::to_string(variant.number) + ", " +
+                utf8(variant.name) + " (MakeCompo, DonneCompo)")
+                   .c_str());
+    dovrel_component &part = components[0];
+    part.CompoTag = placed_component_tag;
+    part.CompoVariant = static_cast<uint16_t>(variant.number);
+    part.CompoNumber = 1;
     const uint8_t made = host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
-    print("  MakeCompo -> %u: name %s%u, symbol %d x %d pixels, %d pins at (%d, %d) and "
-                "(%d, %d)\n",
-                made, prefix_of(cap).c_str(), cap.CompoNumber, cap.SymbolWidth, cap.SymbolHeight,
-                cap.PinCount, cap.Pins[0].PinX, cap.Pins[0].PinY, cap.Pins[1].PinX,
-                cap.Pins[1].PinY);
+    std::string pins;
+    for (int pin = 0; pin < part.PinCount && pin < static_cast<int>(std::size(part.Pins)); ++pin)
+        pins += (pin == 0 ? " at (" : " and (") + std::to_string(part.Pins[pin].PinX) + ", " +
+                std::to_string(part.Pins[pin].PinY) + ")";
+    print("  MakeCompo -> %u: name %s%u, symbol %d x %d pixels, %d pin%s%s\n", made,
+          prefix_of(part).c_str(), part.CompoNumber, part.SymbolWidth, part.SymbolHeight,
+          part.PinCount, part.PinCount == 1 ? "" : "s", pins.c_str());
     dovrel_bitmap symbol = nullptr;
-    host.module.DonneCompo(&symbol, &cap, 0);
-    bitmaps.keep("symbol-Cap1", symbol);
+    host.module.DonneCompo(&symbol, &part, 0);
+    bitmaps.keep("symbol-" + prefix_of(part) + std::to_string(part.CompoNumber), symbol);
 }
 
-std::u16string descriptors(Host &host)
+void descriptors(const hostkit::Variant &variant)
 {
     heading(5, "Parameters and their defaults (GetValCompo)");
-    char16_t text[value_list_capacity + 1] = {};
-    host.module.GetValCompo(text, value_list_capacity, polarized, host.language);
-    print("  descriptor list: %s\n", utf8(text).c_str());
-    print_descriptor_table(descriptors_of(host, polarized), "  ");
-    const std::u16string defaults = join_items(descriptor_defaults(host, polarized));
-    print("  value list from the defaults: %s\n", utf8(defaults).c_str());
-    return defaults;
+    print("  descriptor list: %s\n", utf8(variant.descriptors).c_str());
+    print_descriptor_table(variant.parameters, "  ");
+    print("  value list from the defaults: %s\n", utf8(variant.default_list()).c_str());
 }
 
-std::u16string edit_values(Host &host)
+// The story's values, chosen by the descriptors' units in English: a part
+// in farads gets 4.8µ (which a preferred-number series rounds), a limit in
+// volts 50 V; every other parameter keeps its default.
+std::u16string story_values(const hostkit::Variant &variant)
+{
+    std::vector<std::u16string> items;
+    for (const hostkit::Parameter &p : variant.parameters)
+        items.push_back(!p.is_number() ? p.default_value
+                        : p.unit == u"F" ? u"4.8µ"
+                        : p.unit == u"V" ? u"50"
+                                         : p.default_value);
+    return join_items(items);
+}
+
+std::u16string edit_values(Host &host, const hostkit::Variant &variant,
+                           const hostkit::Variant &in_english)
 {
     heading(6, "The user edits the values (CtlValCompo)");
+    std::vector<std::u16string> bad(variant.parameters.size(), u"?");
     struct Edit {
-        const char16_t *typed;
+        std::u16string typed;
         const char *why;
     } edits[] = {
-        {u"abc;-5;E7;", "bad values give way to the defaults"},
-        {u"4.8µ;50;E12;", "the capacitance is rounded to the E12 series"},
+        {join_items(bad), "bad values give way to the defaults"},
+        {story_values(in_english), "the values of the story, as the module takes them"},
     };
     std::u16string checked;
     for (const Edit &edit : edits) {
-        checked = check_value_list(host, polarized, edit.typed);
+        checked = check_value_list(host, variant.number, edit.typed);
         print("  typed %s -> %s (%s)\n", padded(utf8(edit.typed), 14).c_str(),
-                    padded(utf8(checked), 14).c_str(), edit.why);
-        print_item_report(stdout, report_items(host, polarized, list_items(edit.typed), list_items(checked)),
+              padded(utf8(checked), 14).c_str(), edit.why);
+        print_item_report(stdout,
+                          report_items(host, variant, list_items(edit.typed), list_items(checked)),
                           "    ");
     }
     return checked;
@@ -155,22 +181,28 @@ bool build_element(Host &host, hostkit::HostArray<dovrel_component> &components,
         host.module.InitParCompo(0, 0, &element_index, components.variable(), elements.variable(),
                                  0, &counter, 0, host.language, nullptr, 0);
     const dovrel_element &e = elements[0];
-    print("  InitParCompo -> %u: element %u of kind %u, tag %08X, capacitance %g F, "
-                "maximum voltage %g V\n",
-                built, e.ElemNumber, e.ElemKind, e.ElemTag, e.ElemValues[0], e.ElemValues[1]);
+    print("  InitParCompo -> %u: element %u of kind %u, tag %08X, values %g, %g\n", built,
+          e.ElemNumber, e.ElemKind, e.ElemTag, e.ElemValues[0], e.ElemValues[1]);
     return built == 1;
 }
 
-void simulate(Host &host, hostkit::HostArray<dovrel_component> &components,
+void simulate(Host &host, const hostkit::Variant &in_english,
+              hostkit::HostArray<dovrel_component> &components,
               hostkit::HostArray<dovrel_element> &elements)
 {
+    if (elements[0].ElemKind != DOVREL_KIND_POLARIZED || !charges_as_capacitor(in_english)) {
+        print("\n== 8. A transient: this host's transient charges the polarized capacitor "
+              "(element kind %d, a capacitance in F and a limit in V); none for this part\n",
+              DOVREL_KIND_POLARIZED);
+        return;
+    }
     const Circuit circuit{63.5, 1000.0};
     const double capacitance = elements[0].ElemValues[0];
     const double max_voltage = elements[0].ElemValues[1];
     const double rc = circuit.resistance * capacitance;
     print("\n== 8. A transient (CalCompo at every step): %s through %s, RC = %s\n",
-                si_text(circuit.source, "V").c_str(), si_text(circuit.resistance, "Ω").c_str(),
-                si_text(rc, "s").c_str());
+          si_text(circuit.source, "V").c_str(), si_text(circuit.resistance, "Ω").c_str(),
+          si_text(rc, "s").c_str());
     // A short run: its samples are kept, to show a few of them.
     std::vector<Sample> samples;
     const Transient transient =
@@ -189,7 +221,7 @@ void simulate(Host &host, hostkit::HostArray<dovrel_component> &components,
     }
     const double expected = -rc * std::log(1 - max_voltage / circuit.source);
     print("  at t = %g s (the RC curve reaches %g V at %g s) the module reports:\n",
-                transient.last.time, max_voltage, expected);
+          transient.last.time, max_voltage, expected);
     print("  %s\n", utf8(transient.destruction).c_str());
 }
 
@@ -198,7 +230,11 @@ void operating_values(Host &host, hostkit::HostArray<dovrel_element> &elements)
     heading(9, "Operating values (CalOpera)");
     dovrel_op_values values{};
     host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0, &values);
-    print("  capacitance %g F\n", values.OpValues[1]);
+    std::string slots;
+    for (size_t k = 0; k < std::size(values.OpValues); ++k)
+        if (values.OpValues[k] != 0)
+            slots += "  slot " + std::to_string(k) + " = " + si_text(values.OpValues[k], "", 6);
+    print("  %s\n", slots.empty() ? "every slot 0" : slots.c_str() + 2);
 }
 
 void release(Host &host, Bitmaps &bitmaps)
@@ -206,57 +242,70 @@ void release(Host &host, Bitmaps &bitmaps)
     heading(10, "Releasing the pictures (SupImage)");
     for (auto &[name, bitmap] : bitmaps.held) {
         host.module.SupImage(&bitmap);
-        print("  %-22s handle now %s\n", name.c_str(), bitmap == nullptr ? "null" : "kept");
+        print("  %s handle now %s\n", padded(name, 22).c_str(),
+              bitmap == nullptr ? "null" : "kept");
     }
 }
 
-void variable_control(Host &host)
+void controls(Host &host)
 {
-    heading(11, "A variable capacitor's control (TypeCompoVisual)");
-    hostkit::HostArray<dovrel_component> components(1);
-    dovrel_component &cap = components[0];
-    cap.CompoVariant = variable;
-    cap.CompoNumber = 2;
-    host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
-    const std::u16string values =
-        check_value_list(host, variable, join_items(descriptor_defaults(host, variable)));
-    store_items(cap, list_items(values));
-    dovrel_control control{};
-    const uint8_t code = host.module.TypeCompoVisual(&cap, &control, 0);
-    std::u16string unit;
-    for (uint16_t u : control.ControlUnit) {
-        if (u == 0) break;
-        unit += static_cast<char16_t>(u);
+    heading(11, "Each variant's control (TypeCompoVisual)");
+    for (const hostkit::Variant &variant : host.family().variants) {
+        hostkit::HostArray<dovrel_component> components(1);
+        dovrel_component &part = components[0];
+        part.CompoVariant = static_cast<uint16_t>(variant.number);
+        part.CompoNumber = static_cast<uint16_t>(2 + variant.number);
+        host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
+        const std::u16string values = check_value_list(host, variant.number, variant.default_list());
+        store_items(part, list_items(values));
+        dovrel_control control{};
+        const uint8_t code = host.module.TypeCompoVisual(&part, &control, 0);
+        if (code == 0) {
+            print("  %s%u (variant %d): TypeCompoVisual -> 0, no control\n", prefix_of(part).c_str(),
+                  part.CompoNumber, variant.number);
+            continue;
+        }
+        std::u16string unit;
+        for (uint16_t u : control.ControlUnit) {
+            if (u == 0) break;
+            unit += static_cast<char16_t>(u);
+        }
+        print("  %s%u (variant %d) with %s: TypeCompoVisual -> %u: range %g .. %g %s, position %d "
+              "%%, colour %06X\n",
+              prefix_of(part).c_str(), part.CompoNumber, variant.number, utf8(values).c_str(), code,
+              control.ControlMin, control.ControlMax, utf8(unit).c_str(), control.ControlPosition,
+              control.ControlColour);
     }
-    print("  %s%u with %s: TypeCompoVisual -> %u: range %g .. %g %s, position %d %%, "
-                "colour %06X\n",
-                prefix_of(cap).c_str(), cap.CompoNumber, utf8(values).c_str(), code,
-                control.ControlMin, control.ControlMax, utf8(unit).c_str(), control.ControlPosition,
-                control.ControlColour);
 }
 
 int demo(Host &host)
 {
+    const hostkit::Family &family = host.family();
+    const hostkit::Variant &variant =
+        story_variant.empty() ? family.variants[family.variants.size() > 1 ? 1 : 0]
+                              : variant_of(family, story_variant);
+    const hostkit::Family in_english = hostkit::read_family(host.module, english);
     Bitmaps bitmaps{output_folder(options.out), options.background(), {}};
 
     registration_and_identity(host);
     catalogue(host);
-    palette(host, bitmaps);
+    palette(host, in_english, bitmaps);
     hostkit::HostArray<dovrel_component> components(1);
-    place(host, components, bitmaps);
-    descriptors(host);
-    const std::u16string values = edit_values(host);
+    place(host, variant, components, bitmaps);
+    descriptors(variant);
+    const hostkit::Variant &english_variant = in_english.variants[static_cast<size_t>(variant.number)];
+    const std::u16string values = edit_values(host, variant, english_variant);
     hostkit::HostArray<dovrel_element> elements(1);
     if (!build_element(host, components, elements, values)) return 1;
-    simulate(host, components, elements);
+    simulate(host, english_variant, components, elements);
     operating_values(host, elements);
     release(host, bitmaps);
-    variable_control(host);
+    controls(host);
     return bitmaps.failed ? 1 : 0;
 }
 
-RegisterCommand command({"demo", "one capacitor from the palette to its destruction", true, define,
-                         demo});
+RegisterCommand command({"demo", "one part from the palette to the solver (a capacitor to its destruction)",
+                         true, define, demo});
 
 } // namespace
 } // namespace host

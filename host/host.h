@@ -6,13 +6,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dovrel/dovrel.h"
 #include "hostkit/error_window.h"
 #include "hostkit/exports.h"
+#include "hostkit/family.h"
 #include "hostkit/utf.h"
 
 namespace CLI {
@@ -44,16 +47,49 @@ private:
     size_t count_ = 0;
 };
 
-// The loaded module and conversion library, as the commands use them.
+// One module that the host loaded: its path, its exports and its family,
+// read once in the host's language when a command first asks for it (the
+// identity needs none).
+class LoadedModule {
+public:
+    LoadedModule(std::string path, const hostkit::ModuleExports &exports, uint16_t language)
+        : path_(std::move(path)), exports_(exports), language_(language)
+    {
+    }
+    const std::string &path() const { return path_; }
+    const hostkit::ModuleExports &exports() const { return exports_; }
+    // Throws a Failure when the module's texts do not follow the grammar.
+    const hostkit::Family &family() const;
+
+private:
+    std::string path_;
+    const hostkit::ModuleExports &exports_;
+    uint16_t language_;
+    mutable std::optional<hostkit::Family> family_;
+};
+
+// The loaded modules and conversion library, as the commands use them.
 struct Host {
-    const hostkit::ModuleExports &module;
+    const hostkit::ModuleExports &module; // the first module's exports
     // Null functions when the library is not loaded: only some commands
     // need it.
     const hostkit::ConversionExports &conversion;
     ErrorReports &channel;
     uint16_t language;
     bool quiet = false; // -q: only warnings, errors and a command's result
+    // Every module of the command line, in its order; the first is
+    // `module`. A command that is not marked for several sees one.
+    std::vector<const LoadedModule *> modules;
+
+    // The first module's family.
+    const hostkit::Family &family() const { return modules.front()->family(); }
+    // The host of module `index` alone.
+    Host with_module(size_t index) const;
 };
+
+// Variant `text` of `family` (a plain number), or a UsageError that lists
+// the family's variants.
+const hostkit::Variant &variant_of(const hostkit::Family &family, const std::string &text);
 
 // One command: its options are defined on its own part of the command
 // line; it runs once the module is loaded and registered, and returns the
@@ -64,6 +100,8 @@ struct Command {
     bool needs_conversion; // unitconv must be loaded
     std::function<void(CLI::App &)> define;
     std::function<int(Host &)> run;
+    // Takes every --module at once (else one module only).
+    bool several_modules = false;
 };
 std::vector<Command> &commands();
 
@@ -75,7 +113,12 @@ struct RegisterCommand {
 // The whole program on its arguments as UTF-8; the exit status.
 int run(const std::vector<std::string> &arguments);
 
-// A UTF-8 text followed by blanks up to `width` characters (not bytes).
+// The columns that a UTF-8 text takes on a terminal: two for each wide
+// (CJK) character, none for a combining mark (as in Devanagari), one for
+// any other.
+size_t display_width(std::string_view text);
+
+// A UTF-8 text followed by blanks up to `width` columns (display_width).
 std::string padded(std::string text, size_t width);
 
 using hostkit::utf16;

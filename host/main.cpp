@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "hostkit/library.h"
 #include "hostkit/session.h"
 #include "module_codes.h"
+#include "module_path.h"
 #include "platform.h"
 
 namespace host {
@@ -28,15 +30,6 @@ std::vector<Command> &commands()
 }
 
 RegisterCommand::RegisterCommand(Command command) { commands().push_back(std::move(command)); }
-
-std::string padded(std::string text, size_t width)
-{
-    size_t characters = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-    if (characters < width) text.append(width - characters, ' ');
-    return text;
-}
 
 namespace {
 
@@ -71,35 +64,61 @@ std::string command_names()
 
 // The parsed command line.
 struct Choice {
-    std::string module_path;
+    std::vector<std::string> module_paths;
     std::string unitconv_path;
+    bool unitconv_given = false; // then it must load, whatever the command
     std::string language = std::to_string(english);
     bool quiet = false;
     bool completion = false, manual = false; // write these and end
 };
 
-int run_command(const Command &command, const Choice &choice)
+// The session of the module at `path` (see module_path.h for where a bare
+// file name is looked for), with the loader's reason when none loads.
+std::unique_ptr<hostkit::Session> open_session(const std::string &path, const Choice &choice,
+                                               bool needs_conversion)
 {
-    // The host kit's session loads both libraries and names the conversion
-    // library in the module table; the host registers with its own
-    // window, which prints each report as it comes.
     hostkit::SessionOptions options;
-    options.module_path = choice.module_path;
-    options.conversion_path = choice.unitconv_path;
-    options.conversion_required = command.needs_conversion;
+    options.module_path = library_to_load(path);
+    options.conversion_path = library_to_load(choice.unitconv_path);
+    options.conversion_required = needs_conversion || choice.unitconv_given;
     options.make_window = false;
     options.language = std::nullopt;
-    std::optional<hostkit::Session> session;
     try {
-        session.emplace(options);
+        return std::make_unique<hostkit::Session>(options);
     } catch (const hostkit::SessionError &e) {
-        throw Failure(e.what());
+        std::string what = e.what();
+        const bool module = e.kind() == hostkit::SessionError::Kind::module_not_loaded;
+        const std::vector<std::string> places =
+            library_candidates(module ? path : choice.unitconv_path);
+        const bool not_loaded = module || e.kind() == hostkit::SessionError::Kind::conversion_not_loaded;
+        if (not_loaded && places.size() > 1)
+            what += " (looked for in the current folder, then beside the program as " +
+                    places.back() + ")";
+        throw Failure(what);
     }
-    ErrorReports channel;
-    const auto language = static_cast<uint16_t>(std::stoi(choice.language));
-    session->register_host(language, channel.window());
+}
 
-    Host host{session->module(), session->conversion(), channel, language, choice.quiet};
+int run_command(const Command &command, const Choice &choice)
+{
+    if (choice.module_paths.size() > 1 && !command.several_modules)
+        throw UsageError("--module is given " + std::to_string(choice.module_paths.size()) +
+                         " times; " + command.name + " works on one module");
+    // One session for each module, each registered on its own with the
+    // host's window, which prints each report as it comes; the host kit's
+    // session names the conversion library in each module's table.
+    const auto language = static_cast<uint16_t>(std::stoi(choice.language));
+    ErrorReports channel;
+    std::vector<std::unique_ptr<hostkit::Session>> sessions;
+    std::vector<std::unique_ptr<LoadedModule>> loaded;
+    for (const std::string &path : choice.module_paths) {
+        sessions.push_back(open_session(path, choice, command.needs_conversion));
+        sessions.back()->register_host(language, channel.window());
+        loaded.push_back(std::make_unique<LoadedModule>(
+            sessions.back()->module_library().path(), sessions.back()->module(), language));
+    }
+    const hostkit::Session &first = *sessions.front();
+    Host host{first.module(), first.conversion(), channel, language, choice.quiet, {}};
+    for (const auto &module : loaded) host.modules.push_back(module.get());
     int status = command.run(host);
     if (channel.count() != 0) {
         std::fflush(stdout);
@@ -116,22 +135,26 @@ int run(const std::vector<std::string> &arguments)
 {
     const std::string module_file = hostkit::library_file("Dovrel");
     const std::string unitconv_file = hostkit::library_file("unitconv");
-    Choice choice{hostkit::default_module_path(), hostkit::default_conversion_path(),
-                  std::to_string(english)};
+    Choice choice;
+    choice.unitconv_path = hostkit::default_conversion_path();
 
-    CLI::App app("A reference host on the command line: it loads the capacitor module and "
-                 "drives it as a circuit simulation host does.",
+    CLI::App app("A reference host on the command line: it loads component modules and "
+                 "drives them as a circuit simulation host does.",
                  "dovrel-host");
     app.set_version_flag("--version", "dovrel-host " DOVREL_HOST_VERSION);
     app.require_subcommand(0, 1);
-    app.add_option("--module", choice.module_path,
-                   "the module to load (default: " + module_file + " beside the program)")
-        ->type_name("PATH");
-    app.add_option("--unitconv", choice.unitconv_path,
+    app.add_option("--module", choice.module_paths,
+                   "the module to load, again for each further module (default: " +
+                       module_file + " beside the program; a bare file name is looked for in "
+                       "the current folder, then beside the program)")
+        ->type_name("PATH")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    CLI::Option *unitconv = app.add_option("--unitconv", choice.unitconv_path,
                    "the value-conversion library (default: " + unitconv_file +
                        " beside the program)")
         ->type_name("PATH");
-    app.add_option("--lang", choice.language, "language code (default 9): " + language_list())
+    app.add_option("--lang", choice.language, "language code (default " + std::to_string(english) + "): " + language_list())
         ->check(language_code())
         ->type_name("CODE");
     app.add_flag("-q,--quiet", choice.quiet,
@@ -191,11 +214,27 @@ int run(const std::vector<std::string> &arguments)
         return 0;
     }
 
+    // An empty value is never a default: a script's unset variable must not
+    // quietly remove a limit.
+    std::string empty_option;
+    const auto find_empty = [&](const CLI::App &part) {
+        for (const CLI::Option *option : part.get_options()) {
+            if (option->get_type_size() == 0 || !option->nonpositional() || option->count() == 0)
+                continue;
+            for (const std::string &value : option->results())
+                if (value.empty() && empty_option.empty()) empty_option = option->get_name();
+        }
+    };
+    find_empty(app);
+    for (const CLI::App *sub : app.get_subcommands()) find_empty(*sub);
+
     const Command *chosen = nullptr;
     for (const CLI::App *sub : app.get_subcommands())
         for (const Command &command : commands())
             if (command.name == sub->get_name()) chosen = &command;
     try {
+        if (!empty_option.empty())
+            throw UsageError(empty_option + ": an empty value; leave the option out for its default");
         const std::vector<std::string> stray = app.remaining();
         if (!stray.empty()) {
             const std::string &first = stray.front();
@@ -210,6 +249,8 @@ int run(const std::vector<std::string> &arguments)
             print_to(stderr, "%s", app.help().c_str());
             throw UsageError("no command given; the commands are " + command_names());
         }
+        choice.unitconv_given = unitconv->count() > 0;
+        if (choice.module_paths.empty()) choice.module_paths.push_back(hostkit::default_module_path());
         return run_command(*chosen, choice);
     } catch (const UsageError &e) {
         std::fflush(stdout);

@@ -2,6 +2,8 @@
 // PNG files, each pixel drawn as an 8 x 8 square.
 #include "picture_png.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +65,29 @@ void add_picture_options(CLI::App &command, PictureOptions &options, const std::
     command.add_option("--out", options.out, out_help)->type_name("DIR")->capture_default_str();
     command.add_flag("--opaque", options.opaque,
                      "keep the magenta background instead of making it transparent");
+}
+
+std::vector<std::string> palette_picture_names(const hostkit::Family &family)
+{
+    std::vector<std::string> names{"palette-family"};
+    for (const hostkit::Variant &variant : family.variants) {
+        // Letters and digits stay (any non-ASCII character too: file
+        // names take them); every other run of characters becomes one "-".
+        std::string slug;
+        for (const char c : hostkit::utf8(variant.name)) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (std::isalnum(byte) != 0 || byte >= 0x80)
+                slug += static_cast<char>(std::tolower(byte));
+            else if (!slug.empty() && slug.back() != '-')
+                slug += '-';
+        }
+        while (!slug.empty() && slug.back() == '-') slug.pop_back();
+        std::string name = "palette-" + slug;
+        if (slug.empty() || std::find(names.begin(), names.end(), name) != names.end())
+            name = "palette-" + std::to_string(variant.number) + (slug.empty() ? "" : "-" + slug);
+        names.push_back(name);
+    }
+    return names;
 }
 
 } // namespace host

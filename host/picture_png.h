@@ -4,15 +4,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "dovrel/dovrel.h"
+#include "hostkit/family.h"
 
 namespace host {
 
-// The files of the module's four palette pictures (ImagCompo 0 to 3: the
-// family and its three variants), as bitmaps and demo write them.
-constexpr const char *palette_picture_names[4] = {"palette-family", "palette-standard",
-                                                  "palette-polarized", "palette-variable"};
+// The file names (without ".png") of a family's palette pictures, as
+// bitmaps and demo write them: ImagCompo 0 is "palette-family", picture
+// v + 1 "palette-" and variant v's name (from `family` read in English, so
+// that the names do not change with --lang) in lower case, its blanks and
+// signs as "-"; a variant whose name gives nothing, or the name of an
+// earlier one, gets its number as well.
+std::vector<std::string> palette_picture_names(const hostkit::Family &family);
 
 // A host draws the pictures' magenta background as transparent; so does
 // the PNG file unless it is kept opaque.

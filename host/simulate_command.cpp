@@ -138,14 +138,22 @@ std::string option_time(double seconds)
 // shown with the reason.
 std::vector<std::u16string> checked_values(Host &host, std::FILE *text)
 {
-    std::vector<std::u16string> typed = descriptor_defaults(host, polarized);
+    // The polarized capacitor's variant; another family cannot be charged
+    // here.
+    const hostkit::Family in_english = hostkit::read_family(host.module, english);
+    const hostkit::Variant *capacitor = host.family().variant(polarized);
+    if (capacitor == nullptr || !charges_as_capacitor(in_english.variants[polarized]))
+        throw Failure("simulate charges a polarized capacitor: variant " + std::to_string(polarized) +
+                      " with a capacitance in F and a voltage limit in V as its first items, "
+                      "which " + utf8(host.family().name) + " does not offer");
+    std::vector<std::u16string> typed = list_items(capacitor->default_list());
     typed.resize(items_used(polarized));
     for (size_t i = 0; i < typed.size(); ++i)
         if (!item_options[i].text->empty())
             typed[i] = utf16(without_unit(*item_options[i].text, item_options[i].unit));
     const std::vector<std::u16string> returned =
         list_items(check_value_list(host, polarized, join_items(typed)));
-    const std::vector<ItemReport> report = report_items(host, polarized, typed, returned);
+    const std::vector<ItemReport> report = report_items(host, *capacitor, typed, returned);
     for (size_t i = 0; i < typed.size() && i < report.size(); ++i)
         if (report[i].replaced && !item_options[i].text->empty())
             throw UsageError("--" + std::string(item_options[i].name) + ": \"" +
@@ -267,6 +275,10 @@ int simulate(Host &host)
     if (host.module.InitParCompo(0, 0, &element_index, components.variable(), elements.variable(),
                                  0, &element_counter, 0, host.language, nullptr, 0) != 1)
         throw Failure("InitParCompo built no element");
+    if (elements[0].ElemKind != DOVREL_KIND_POLARIZED)
+        throw Failure("simulate charges the polarized capacitor's element (kind " +
+                      std::to_string(DOVREL_KIND_POLARIZED) + "); the module built one of kind " +
+                      std::to_string(elements[0].ElemKind));
     dovrel_op_values operating{};
     host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0, &operating);
     const double capacitance = operating.OpValues[1];

@@ -14,6 +14,13 @@ constexpr size_t settings_entries = DOVREL_SETTINGS_RESISTANCE_ENTRY + 1;
 
 } // namespace
 
+bool charges_as_capacitor(const hostkit::Variant &in_english)
+{
+    const std::vector<hostkit::Parameter> &p = in_english.parameters;
+    return p.size() >= 3 && p[item_capacitance].is_number() && p[item_capacitance].unit == u"F" &&
+           p[item_max_voltage].is_number() && p[item_max_voltage].unit == u"V";
+}
+
 double solve_step(const Circuit &circuit, double capacitance, double h, double vp)
 {
     const double rc = circuit.resistance * capacitance;

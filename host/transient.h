@@ -11,6 +11,12 @@
 
 namespace host {
 
+// Whether a variant, read in English, is a capacitor that this transient
+// can charge: its first items a capacitance in farads and a voltage limit
+// in volts, and a third (the capacitor's series), as the polarized
+// capacitor's descriptors give them.
+bool charges_as_capacitor(const hostkit::Variant &in_english);
+
 struct Circuit {
     double source;     // V
     double resistance; // ohm

@@ -13,43 +13,6 @@ std::u16string join_items(const std::vector<std::u16string> &items)
     return list;
 }
 
-std::vector<Descriptor> descriptors_of(Host &host, int32_t variant)
-{
-    char16_t buffer[value_list_capacity + 1] = {};
-    host.module.GetValCompo(buffer, value_list_capacity, variant, host.language);
-    const std::vector<std::u16string> fields = list_items(buffer);
-    std::vector<Descriptor> descriptors;
-    for (size_t i = 0; i + 2 < fields.size(); i += 3) {
-        const std::u16string &typed = fields[i + 1];
-        descriptors.push_back({fields[i], typed.substr(0, 2),
-                               typed.size() > 2 ? typed.substr(2) : u"", fields[i + 2]});
-    }
-    return descriptors;
-}
-
-std::vector<std::u16string> descriptor_defaults(Host &host, int32_t variant)
-{
-    std::vector<std::u16string> defaults;
-    for (const Descriptor &descriptor : descriptors_of(host, variant))
-        defaults.push_back(descriptor.fallback);
-    return defaults;
-}
-
-Catalogue catalogue_of(Host &host)
-{
-    char16_t buffer[value_list_capacity + 1] = {};
-    host.module.GetCompo(buffer, value_list_capacity, host.language, 0);
-    Catalogue catalogue;
-    for (const std::u16string &piece : list_items(buffer)) {
-        if (piece.empty()) continue;
-        if (piece[0] == u'P')
-            catalogue.family = piece.substr(1);
-        else
-            catalogue.variants.push_back(piece.substr(1));
-    }
-    return catalogue;
-}
-
 std::u16string check_value_list(Host &host, int32_t variant, std::u16string_view list)
 {
     std::vector<char16_t> buffer(value_list_capacity + 1, u'\0');

@@ -12,26 +12,6 @@ namespace host {
 
 constexpr int32_t value_list_capacity = 300;
 
-// One parameter descriptor of GetValCompo: name, type letters with the
-// default value, unit.
-struct Descriptor {
-    std::u16string name;
-    std::u16string type;     // "ft" a number, "st" a name
-    std::u16string fallback; // the default value
-    std::u16string unit;
-};
-std::vector<Descriptor> descriptors_of(Host &host, int32_t variant);
-
-// The default values of a variant's descriptors, in parameter order.
-std::vector<std::u16string> descriptor_defaults(Host &host, int32_t variant);
-
-// The names of the family and of its variants, from the catalogue text.
-struct Catalogue {
-    std::u16string family;
-    std::vector<std::u16string> variants;
-};
-Catalogue catalogue_of(Host &host);
-
 // "a;b;c;" from the items.
 std::u16string join_items(const std::vector<std::u16string> &items);
 

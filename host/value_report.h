@@ -1,6 +1,7 @@
 // What the module made of a value list, item by item: the typed and the
-// returned text and, where they differ, why (rounded, normalised, or a
-// default in place of a bad value).
+// returned text and, where they differ, why, told from the item's
+// descriptor (its name, type, unit and default): normalised, rounded, or
+// the default in place of a value the module refused.
 #pragma once
 
 #include <cstdio>
@@ -13,6 +14,7 @@ namespace host {
 
 struct ItemReport {
     std::string parameter; // its name in the user's language
+    std::string unit;
     std::u16string typed;
     std::u16string returned;
     std::string note; // empty when the item came back as typed
@@ -21,7 +23,7 @@ struct ItemReport {
     bool replaced = false;
 };
 
-std::vector<ItemReport> report_items(Host &host, int variant,
+std::vector<ItemReport> report_items(Host &host, const hostkit::Variant &variant,
                                      const std::vector<std::u16string> &typed,
                                      const std::vector<std::u16string> &returned);
 
@@ -30,13 +32,7 @@ std::vector<ItemReport> report_items(Host &host, int variant,
 void print_item_report(std::FILE *stream, const std::vector<ItemReport> &items,
                        const char *indent);
 
-} // namespace host
-
-namespace host {
-
-struct Descriptor;
-
 // A variant's parameters as a table: name, type, default, unit.
-void print_descriptor_table(const std::vector<Descriptor> &descriptors, const char *indent);
+void print_descriptor_table(const std::vector<hostkit::Parameter> &parameters, const char *indent);
 
 } // namespace host

@@ -20,6 +20,7 @@
 // an earlier table builds unchanged (docs/compatibility.md).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -31,24 +32,124 @@
 #include "step/step_arrays.h"
 #include "step/step_context.h"
 
+// The offsets of the family's English texts, listed from its texts.tsv by
+// the module's build.
+#if __has_include("dovrel_family_texts.h")
+#include "dovrel_family_texts.h"
+#endif
+
 namespace dovrel::kit {
+
+// Not defined: a call of it in the constant evaluation of a table is
+// the build error of a text offset that the family's texts.tsv has no
+// English text for (every language falls back on English).
+void error_texts_tsv_has_no_english_text_at_this_offset(uint16_t offset);
+
+// Whether the family's texts.tsv has an English text at `offset`; true
+// where the module's build has not listed them (a program that includes
+// this header without being a module).
+consteval bool has_english_text(uint16_t offset)
+{
+#if __has_include("dovrel_family_texts.h")
+    for (const uint16_t present : family_texts::fallback_offsets)
+        if (present == offset) return true;
+    return false;
+#else
+    (void)offset;
+    return true;
+#endif
+}
+
+// A text offset that a table names, checked at build time against the
+// family's texts.tsv.
+class TextOffset {
+public:
+    constexpr TextOffset() = default;
+    consteval TextOffset(uint16_t offset) : offset_(offset)
+    {
+        if (!has_english_text(offset)) error_texts_tsv_has_no_english_text_at_this_offset(offset);
+    }
+    constexpr operator uint16_t() const { return offset_; }
+
+private:
+    uint16_t offset_ = 0;
+};
+
+// A list of text offsets that a table names (the catalogue's pieces),
+// each checked as TextOffset is.
+class TextOffsetList {
+public:
+    constexpr TextOffsetList() = default;
+    consteval TextOffsetList(std::span<const uint16_t> offsets) : offsets_(offsets)
+    {
+        for (const uint16_t offset : offsets)
+            if (!has_english_text(offset))
+                error_texts_tsv_has_no_english_text_at_this_offset(offset);
+    }
+    template <size_t N>
+    consteval TextOffsetList(const std::array<uint16_t, N> &offsets)
+        : TextOffsetList(std::span<const uint16_t>(offsets))
+    {
+    }
+
+    constexpr size_t size() const { return offsets_.size(); }
+    constexpr uint16_t operator[](size_t i) const { return offsets_[i]; }
+    constexpr auto begin() const { return offsets_.begin(); }
+    constexpr auto end() const { return offsets_.end(); }
+    constexpr std::span<const uint16_t> subspan(size_t from) const
+    {
+        return offsets_.subspan(from);
+    }
+
+private:
+    std::span<const uint16_t> offsets_;
+};
 
 // One parameter descriptor of GetValCompo: the name, the type letters with
 // the default (never translated, ending in ";"), then the unit.
 struct ParameterDescriptor {
-    uint16_t name;                        // text offset, the text ends in ";"
+    TextOffset name;                      // the text ends in ";"
     std::u16string_view type_and_default; // e.g. u"ft10µ;"
-    uint16_t unit;                        // text offset, the text ends in ";"
+    TextOffset unit;                      // the text ends in ";"
     bool every_variant;                   // else only for `variant`
     int32_t variant;
 };
 
 // A pin's place on the symbol, in symbol cells. The component record has
-// room for max_pins; the kit sets no more.
+// room for max_pins.
 struct PinPlace {
     int16_t x, y;
 };
 inline constexpr size_t max_pins = std::size(dovrel_component{}.Pins);
+
+// The symbol's pins, at most max_pins: a table with more does not build.
+class PinList {
+public:
+    constexpr PinList() = default;
+    template <size_t N>
+    constexpr PinList(const std::array<PinPlace, N> &pins) : pins_(pins)
+    {
+        static_assert(N <= max_pins, "a family has at most max_pins pins: the component "
+                                     "record holds no more");
+    }
+    template <size_t N>
+    constexpr PinList(const PinPlace (&pins)[N]) : pins_(pins)
+    {
+        static_assert(N <= max_pins, "a family has at most max_pins pins: the component "
+                                     "record holds no more");
+    }
+    // A span's length is not known when the table is built: the kit sets
+    // the first max_pins.
+    constexpr PinList(std::span<const PinPlace> pins) : pins_(pins) {}
+
+    constexpr size_t size() const { return pins_.size(); }
+    constexpr const PinPlace &operator[](size_t i) const { return pins_[i]; }
+    constexpr auto begin() const { return pins_.begin(); }
+    constexpr auto end() const { return pins_.end(); }
+
+private:
+    std::span<const PinPlace> pins_;
+};
 
 // Where a solver element's value slot is taken from: entry `values_entry`
 // of the values array (entry 0 the variant, entry k + 1 parameter slot k).
@@ -92,7 +193,7 @@ struct Family {
 
     // GetCompo: the text offsets of the catalogue's pieces, in order (the
     // family, then one per variant, each text ending in ";").
-    std::span<const uint16_t> catalogue_pieces;
+    TextOffsetList catalogue_pieces;
     // GetValCompo: the descriptors, in order.
     std::span<const ParameterDescriptor> descriptors;
     // GetTypOp's and RInCompo's constant answers.
@@ -113,7 +214,7 @@ struct Family {
     uint16_t symbol_variants;
     int16_t symbol_width;
     int16_t symbol_height;
-    std::span<const PinPlace> pins;
+    PinList pins;
     std::u16string_view name_prefix;
 
     // InitParCompo: the element of each recognised variant; a variant
@@ -146,7 +247,7 @@ struct Family {
     [[deprecated("set `destructions_at`, which is given the step's current")]]
     size_t (*destructions)(const dovrel_element *element, const StepArrays &arrays,
                            Destruction (&found)[max_destructions]) = nullptr;
-    uint16_t destroyed_lead_in = 0;
+    TextOffset destroyed_lead_in = {};
 
     // CalOpera, with the record reset: the element's operating values.
     // With `remembers_current` the module keeps each element's last step

@@ -4,7 +4,17 @@
 add_executable(host_cli_tests host_cli_test.cpp)
 target_link_libraries(host_cli_tests PRIVATE hostkit GTest::gtest_main)
 target_include_directories(host_cli_tests SYSTEM PRIVATE ${STB_INCLUDE_DIR})
-add_dependencies(host_cli_tests dovrel-host dovrel unitconv)
+add_dependencies(host_cli_tests dovrel-host dovrel unitconv second_family host_resistor)
+
+# The example resistor family (two variants) as a module in a folder of its
+# own, beside the kit's second family (one variant) that shares its name:
+# the command lines are shown on families of every shape.
+dovrel_add_family_module(TARGET host_resistor NAME Resist
+                         FAMILY_DIR ${PROJECT_SOURCE_DIR}/examples/resistor/family
+                         DESCRIPTION "Resistor module")
+set_target_properties(host_resistor PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/resistor-module
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/resistor-module)
 add_test(NAME host_cli_tests COMMAND host_cli_tests --gtest_brief=1)
 set_tests_properties(host_cli_tests PROPERTIES TIMEOUT 600)
 

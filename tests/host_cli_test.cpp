@@ -80,7 +80,8 @@ std::wstring quoted(const std::wstring &argument)
     return out + L"\"";
 }
 
-int spawn(const fs::path &program, const std::vector<std::string> &arguments, const fs::path &log)
+int spawn(const fs::path &program, const std::vector<std::string> &arguments, const fs::path &log,
+          const fs::path &folder)
 {
     std::wstring command_line = quoted(program.wstring());
     for (const std::string &argument : arguments) command_line += L" " + quoted(wide(argument));
@@ -97,7 +98,8 @@ int spawn(const fs::path &program, const std::vector<std::string> &arguments, co
     startup.hStdError = file;
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
-                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+                                        TRUE, 0, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                                        &startup, &process);
     DWORD status = 255;
     if (started) {
         WaitForSingleObject(process.hProcess, INFINITE);
@@ -110,7 +112,8 @@ int spawn(const fs::path &program, const std::vector<std::string> &arguments, co
     return static_cast<int>(status);
 }
 #else
-int spawn(const fs::path &program, const std::vector<std::string> &arguments, const fs::path &log)
+int spawn(const fs::path &program, const std::vector<std::string> &arguments, const fs::path &log,
+          const fs::path &folder)
 {
     std::vector<std::string> words{program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -122,6 +125,7 @@ int spawn(const fs::path &program, const std::vector<std::string> &arguments, co
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t child = 0;
     const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -138,7 +142,7 @@ const fs::path &scratch()
     return folder;
 }
 
-Outcome run_host(const std::vector<std::string> &arguments)
+Outcome run_host(const std::vector<std::string> &arguments, const fs::path &folder = {})
 {
 #ifdef _WIN32
     const fs::path program = program_folder() / "dovrel-host.exe";
@@ -148,7 +152,7 @@ Outcome run_host(const std::vector<std::string> &arguments)
     // A file of its own for each run: a run's output stays there to look at.
     static int runs = 0;
     const fs::path log = scratch() / ("output-" + std::to_string(++runs) + ".txt");
-    const int status = spawn(program, arguments, log);
+    const int status = spawn(program, arguments, log, folder);
     std::ifstream file(log, std::ios::binary);
     std::string output(std::istreambuf_iterator<char>(file), {});
     // Line ends as a Windows program writes them to a file: CR LF.
@@ -156,13 +160,24 @@ Outcome run_host(const std::vector<std::string> &arguments)
     return {status, output};
 }
 
+// "@" leads a path in the scratch folder; "%" a module beside this
+// program, named without the platform's suffix ("%Resist" for the kit's
+// one-variant family, "%resistor-module/Resist" for the example's
+// two-variant resistors).
 struct Row {
     const char *name;
-    std::vector<std::string> arguments; // "@" stands for the scratch folder
+    std::vector<std::string> arguments;
     int status;
     const char *shows;            // a regular expression the output contains
     const char *hides = nullptr;  // one it must not contain
+    const char *folder = nullptr; // the scratch subfolder it runs in
 };
+
+#ifdef _WIN32
+constexpr const char *library_suffix = ".dll";
+#else
+constexpr const char *library_suffix = ".so";
+#endif
 
 // Exit status: 0 success, 1 a failed operation, 2 a wrong command line.
 const Row rows[] = {
@@ -221,12 +236,12 @@ const Row rows[] = {
 
     // Non-ASCII arguments and output.
     {"CheckRounds", {"check", "0", "4.8µ;50;E12;"}, 0,
-     "\\* Capacitor +4\\.8µ +4\\.7µ +rounded to E12\\n +Max\\. voltage +50 +50 +kept\\n"
+     "\\* Capacitor +F +4\\.8µ +4\\.7µ +rounded to 4\\.7µ F\\n +Max\\. voltage +V +50 +50 +kept\\n"
      " +Serie +E12 +E12 +kept"},
     {"CheckKeepsTheList", {"check", "0", "10.5µ;0;E24;"}, 0, "typed: +10\\.5µ;0;E24;\\n"},
     {"CheckDefaults", {"check", "1", "abc;-5;E7;junk"}, 0,
-     "not a number: default 10µ(.|\\n)*below 0: default 0(.|\\n)*not a series name: default "
-     "E24(.|\\n)*\"junk\" after the last"},
+     "not a number: default 10µ F(.|\\n)*refused: default 0 V(.|\\n)*not a name the module "
+     "takes: default E24(.|\\n)*\"junk\" after the last"},
     {"CheckTooFewItems", {"check", "2", "10µ;0;E24;"}, 0, "3 items: variant 2 uses 4"},
     {"SimulateMicro", {"simulate", "--capacitance", "4.7µ", "--duration", "1m"}, 0,
      "C = 4\\.7 µF"},
@@ -248,14 +263,14 @@ const Row rows[] = {
      "\"parameters\":\\[\\{\"name\":\"потенциал\",\"type\":\"ft\",\"default\":\"10µ\",\"unit\":\"F\"\\}"},
     {"CheckJson", {"check", "--json", "1", "abc;0;E24;"}, 0,
      "^\\{\"variant\":1,\"variant_name\":\"Polarity capacitor\",[^\\n]*\"items\":\\[\\{\"parameter\":"
-     "\"Capacitor\",\"typed\":\"abc\",\"returned\":\"10µ\",\"note\":\"not a number: default 10µ\","
+     "\"Capacitor\",\"unit\":\"F\",\"typed\":\"abc\",\"returned\":\"10µ\",\"note\":\"not a number: default 10µ F\","
      "\"replaced\":true\\}[^\\n]*\"replaced\":true\\}\\n$"},
     {"QuietBitmaps", {"-q", "bitmaps", "--out", "@/quiet"}, 0, "^$"},
 
     // Non-Latin scripts, in the module's texts and in file names.
     {"CyrillicCatalogue", {"--lang", "25", "catalogue"}, 0, "family: Потенциал\\n\\nvariant 0: Простой"},
     {"CyrillicCheck", {"--lang", "25", "check", "0", "4.7µ;50;E12;"}, 0,
-     "variant 0 \\(Простой\\)(.|\\n)*Высокое напряжение +50 +50 +kept"},
+     "variant 0 \\(Простой\\)(.|\\n)*Высокое напряжение +[^ ]+ +50 +50 +kept"},
     {"HebrewCatalogue", {"--lang", "13", "catalogue"}, 0, "family: קבלים\\n\\nvariant 0: פשוט"},
     {"ArabicCatalogue", {"--lang", "1", "catalogue"}, 0, "family: القدرات\\n\\nvariant 0: بسيطة"},
     {"ChineseCatalogue", {"--lang", "4", "catalogue"}, 0, "family: 能力\\n\\nvariant 0: 簡單"},
@@ -279,22 +294,24 @@ const Row rows[] = {
      "cannot load the module [^\\n]*none\\.dll: ."},
     {"UnitconvMissing", {"--unitconv", "@/none.dll", "check", "0", "10µ;0;E24;"}, 1,
      "cannot load the conversion library [^\\n]*none\\.dll: .", "returned"},
-    {"UnitconvNotNeeded", {"--unitconv", "@/none.dll", "identity"}, 0, "module +Dovrel"},
+    {"UnitconvNamedMustLoad", {"--unitconv", "@/none.dll", "identity"}, 1,
+     "cannot load the conversion library [^\\n]*none\\.dll: .", "module +Dovrel"},
+    {"UnitconvNotNeeded", {"identity"}, 0, "module +Dovrel"},
 
     // Typed values: taken with their units, refused when the module would
     // put its default in their place, reported when rounded.
     {"CapacitanceWithUnit", {"simulate", "--capacitance", "4.7uF", "--duration", "1m"}, 0,
      "C = 4\\.7 µF"},
     {"CapacitanceNegative", {"simulate", "--capacitance", "-1µ"}, 2,
-     "--capacitance: \"-1µ\" is not taken by the module: not above 0: default 10µ", "t \\(s\\)"},
+     "--capacitance: \"-1µ\" is not taken by the module: refused: default 10µ F", "t \\(s\\)"},
     {"MaxVoltageWithUnit", {"simulate", "--max-voltage", "50V", "--source", "63.5V"}, 0,
      "limit 50 V(.|\\n)*summary +destroyed by over-voltage at t = 15\\.5 ms with V = \\+50\\.0"},
     {"MaxVoltageNegative", {"simulate", "--max-voltage", "-5"}, 2,
-     "--max-voltage: \"-5\" is not taken by the module: below 0: default 0"},
+     "--max-voltage: \"-5\" is not taken by the module: refused: default 0 V"},
     {"SeriesUnknown", {"simulate", "--series", "E7"}, 2,
-     "--series: \"E7\" is not taken by the module: not a series name: default E24"},
+     "--series: \"E7\" is not taken by the module: not a name the module takes: default E24"},
     {"SimulateRounds", {"simulate", "--capacitance", "4.8µF", "--series", "E12", "--duration", "1m"},
-     0, "\\* Capacitor +4\\.8µ +4\\.7µ +rounded to E12(.|\\n)*C = 4\\.7 µF"},
+     0, "\\* Capacitor +F +4\\.8µ +4\\.7µ +rounded to 4\\.7µ F(.|\\n)*C = 4\\.7 µF"},
     {"CircuitWithUnits", {"simulate", "--resistance", "2.2kΩ", "--source", "5 V", "--step", "22µs",
                           "--duration", "10ms"}, 0,
      "source 5 V, R 2\\.2 kΩ, RC 22 ms, step 22 µs, 455 steps"},
@@ -304,8 +321,8 @@ const Row rows[] = {
     {"ToleranceInPercent", {"simulate", "--max-voltage", "50", "--source", "63.5",
                             "--tolerance", "1%"}, 0, "\\(within 1 %\\)"},
     {"CheckStrictReplaced", {"check", "--strict", "1", "abc;0;E24;"}, 1,
-     "\\* Capacitor +abc +10µ +not a number: default 10µ(.|\\n)*1 item replaced by its default"},
-    {"CheckStrictRounded", {"check", "--strict", "0", "4.8µ;50;E12;"}, 0, "rounded to E12",
+     "\\* Capacitor +F +abc +10µ +not a number: default 10µ F(.|\\n)*1 item replaced by its default"},
+    {"CheckStrictRounded", {"check", "--strict", "0", "4.8µ;50;E12;"}, 0, "rounded to 4\\.7µ F",
      "replaced by"},
 
     // Output files.
@@ -363,6 +380,56 @@ const Row rows[] = {
                                     "--tolerance", "1"}, 0, "\\(within 1 %\\)"},
     {"DestructionOutsideTolerance", {"simulate", "--max-voltage", "50", "--source", "63.5",
                                      "--step", "1m", "--tolerance", "1"}, 1, "\\(outside 1 %\\)"},
+
+    // Any module's family: the example's two resistors and the kit's one.
+    {"ResistorCatalogue", {"--module", "%resistor-module/Resist", "catalogue"}, 0,
+     "^family: Resistors\\n\\nvariant 0: Carbon film\\n(.|\\n)*\\nvariant 1: Metal film\\n"
+     "(.|\\n)*Series +st +E96 *\\n$"},
+    {"ResistorCheckExplainsEachItem", {"--module", "%resistor-module/Resist", "check", "1", "abc;2;E7;"},
+     0, "variant 1 \\(Metal film\\)(.|\\n)*\\* Resistance +Ω +abc +1k +not a number: default 1k Ω\\n"
+     " +Power rating +W +2 +2 +kept\\n +\\* Series +E7 +E96 +not a name the module takes: default E96"},
+    {"ResistorVariants", {"--module", "%resistor-module/Resist", "check", "2", "1k;"}, 2,
+     "\"2\" is not a variant of Resistors: 0 Carbon film, 1 Metal film"},
+    {"ResistorBitmaps", {"--module", "%resistor-module/Resist", "bitmaps", "--out", "@/resistor"}, 0,
+     "palette-family\\.png\\n[^\\n]*palette-carbon-film\\.png\\n[^\\n]*palette-metal-film\\.png\\n$"},
+    {"ResistorPrint", {"--module", "%resistor-module/Resist", "print"}, 0,
+     " 0  Components Resist: Resistors: +-1\\.0 +-1\\.0\\n 1  Carbon film +0\\.0 +-1\\.0\\n"
+     " 2  Metal film +0\\.0 +-1\\.0\\n 3  Resist "},
+    {"ResistorDemo", {"--module", "%resistor-module/Resist", "demo", "--out", "@/resistor-demo"}, 0,
+     "Placing a part of variant 1, Metal film(.|\\n)*this host's transient charges the polarized "
+     "capacitor[^\\n]*none for this part"},
+    {"OneVariantCatalogue", {"--module", "%Resist", "catalogue"}, 0,
+     "^family: Resistors\\n\\nvariant 0: Fixed\\n[^\\n]*\\n +Resistance +ft +1k +Ω\\n$"},
+    {"OneVariantCheck", {"--module", "%Resist", "check", "0", "2k2;"}, 0,
+     "Resistance +Ω +2k2 +2k2 +kept"},
+    {"OneVariantBitmapsLacksAPicture", {"--module", "%Resist", "bitmaps", "--out", "@/one-variant"}, 1,
+     "palette-family\\.png\\n[^\\n]*the module gives no palette picture 1 \\(palette-fixed\\)"},
+    {"OneVariantPrint", {"--module", "%Resist", "print"}, 0, " 0  Parts: Resistors\\. +-1\\.0"},
+    {"SimulateNeedsACapacitor", {"--module", "%resistor-module/Resist", "simulate"}, 1,
+     "simulate charges a polarized capacitor: variant 1 with a capacitance in F and a voltage "
+     "limit in V as its first items, which Resistors does not offer"},
+
+    // Several modules, each registered on its own.
+    {"TwoFamiliesInOneCatalogue", {"--module", "%Dovrel", "--module", "%resistor-module/Resist",
+                                   "catalogue"}, 0,
+     "^== [^\\n]*Dovrel[^\\n]*\\nfamily: Capacitors\\n(.|\\n)*\\n== [^\\n]*Resist[^\\n]*\\n"
+     "family: Resistors\\n\\nvariant 0: Carbon film"},
+    {"TwoFamiliesJson", {"--module", "%Dovrel", "--module", "%Resist", "catalogue", "--json"}, 0,
+     "^\\[\\{\"family\":\"Capacitors\"[^\\n]*\\},\\{\"family\":\"Resistors\"[^\\n]*\\]\\n$"},
+    {"TwoIdentities", {"--module", "%Dovrel", "--module", "%Resist", "-q", "identity"}, 0,
+     "module +Dovrel\\n(.|\\n)*module +Resist\\n"},
+    {"OneModuleCommand", {"--module", "%Dovrel", "--module", "%Resist", "check", "0", "1k;"}, 2,
+     "--module is given 2 times; check works on one module"},
+
+    // Where a bare module name is looked for: the current folder first,
+    // then beside the program; the loader's reason when none loads.
+    {"ModuleInTheCurrentFolder", {"--module", std::string("Dovrel") + library_suffix, "catalogue"}, 0,
+     "family: Resistors", nullptr, "own-module"},
+    {"ModuleBesideTheProgram", {"--module", std::string("Dovrel") + library_suffix, "catalogue"}, 0,
+     "family: Capacitors", nullptr, "no-module"},
+    {"ModuleNowhere", {"--module", std::string("MyDovrel") + library_suffix, "identity"}, 1,
+     "cannot load the module [^\\n]*MyDovrel[^\\n]*: [^\\n]+ \\(looked for in the current folder, "
+     "then beside the program as [^\\n]*MyDovrel", nullptr, "no-module"},
 };
 
 class HostCommandLine : public testing::TestWithParam<Row> {
@@ -374,6 +441,12 @@ protected:
         fs::remove_all(scratch(), ignored);
         fs::create_directories(scratch());
         std::ofstream(scratch() / "a-file") << "not a folder\n";
+        // A folder with a module of its own under the default module's
+        // name (the example's resistors), and one without any.
+        fs::create_directories(scratch() / "own-module");
+        fs::create_directories(scratch() / "no-module");
+        fs::copy_file(program_folder() / "resistor-module" / (std::string("Resist") + library_suffix),
+                      scratch() / "own-module" / (std::string("Dovrel") + library_suffix));
     }
 };
 
@@ -382,10 +455,14 @@ TEST_P(HostCommandLine, StatusAndMessage)
     const Row &row = GetParam();
     std::vector<std::string> arguments;
     for (std::string argument : row.arguments) {
-        if (argument[0] == '@') argument = utf8_of(scratch()) + argument.substr(1);
+        if (!argument.empty() && argument[0] == '@')
+            argument = utf8_of(scratch()) + argument.substr(1);
+        else if (!argument.empty() && argument[0] == '%')
+            argument = utf8_of(program_folder() / argument.substr(1)) + library_suffix;
         arguments.push_back(argument);
     }
-    const Outcome outcome = run_host(arguments);
+    const Outcome outcome =
+        run_host(arguments, row.folder != nullptr ? scratch() / row.folder : fs::path());
     EXPECT_EQ(outcome.status, row.status) << outcome.output;
     EXPECT_TRUE(std::regex_search(outcome.output, std::regex(row.shows)))
         << "expected /" << row.shows << "/ in:\n"
@@ -520,7 +597,7 @@ TEST_F(HostCommandLine, PicturesHaveATransparentBackgroundUnlessOpaque)
     // magenta.
     EXPECT_EQ(clear_pixels(transparent / "palette-family.png").first, 0);
     for (const char *name :
-         {"palette-standard.png", "palette-polarized.png", "palette-variable.png"}) {
+         {"palette-standard.png", "palette-polarity-capacitor.png", "palette-variable.png"}) {
         const auto [clear, all] = clear_pixels(transparent / name);
         EXPECT_GT(clear, 0) << name;
         EXPECT_LT(clear, all) << name;

@@ -1,5 +1,7 @@
-# The host kit's own pieces: the session and the text conversion.
-dovrel_add_test(hostkit_tests session_test.cpp utf_test.cpp)
+# The host kit's own pieces: the session, the family and the text
+# conversion; the family is read from the kit's second family too.
+dovrel_add_test(hostkit_tests session_test.cpp family_test.cpp utf_test.cpp)
+add_dependencies(hostkit_tests second_family)
 
 # Texts of every script through the host both ways: a value list's items
 # past the variant's parameters come back as typed, and a plot's file

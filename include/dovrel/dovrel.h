@@ -1,5 +1,6 @@
 /*
- * Dovrel: the capacitor family module of a circuit simulation host.
+ * Dovrel: the component modules of a circuit simulation host (the
+ * capacitor family's, and those of other families made with the kit).
  *
  * This header is the whole contract between a host and the module: the
  * exported operations with their exact argument types, the layouts of the
@@ -12,7 +13,8 @@
  *   dovrel/errors.h     the error channel and the failure codes
  *   dovrel/records.h    the host's records and the handles
  *   dovrel/languages.h  the language codes of the module's texts
- *   dovrel/capacitor.h  variants, parameter slots and element kinds
+ *   dovrel/capacitor.h  the capacitor family's variants, parameter slots
+ *                       and element kinds (another family has its own)
  *   dovrel/exports.h    the 19 exports, with the constants each one uses
  *   dovrel/unitconv.h   the value-conversion library's two exports
  *   dovrel/posix.h      outside Windows: window and bitmap stand-ins and

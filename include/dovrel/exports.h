@@ -120,10 +120,12 @@ typedef void DOVREL_CALL dovrel_GetCompo_type(dovrel_char *buffer, int32_t capac
 typedef void DOVREL_CALL dovrel_GetValCompo_type(dovrel_char *buffer, int32_t capacity,
                                                  int32_t variant, uint16_t language);
 
-/* Always 2. Boundary: outside. */
+/* The family's constant operating type (`operating_type` of its table;
+   the capacitor's: 2). Boundary: outside. */
 typedef uint16_t DOVREL_CALL dovrel_GetTypOp_type(void);
 
-/* Always 1. Boundary: outside. */
+/* The family's constant answer (`internal_resistance_answer`; the
+   capacitor's: 1). Boundary: outside. */
 typedef int32_t DOVREL_CALL dovrel_RInCompo_type(uint64_t unused1, uint64_t unused2,
                                                  uint64_t unused3, uint64_t unused4);
 
@@ -144,8 +146,8 @@ typedef void DOVREL_CALL dovrel_CtlValCompo_type(dovrel_char *list, int32_t capa
 typedef void DOVREL_CALL dovrel_ImagCompo_type(int32_t index, dovrel_bitmap *bitmap,
                                                uint16_t unused3);
 
-/* Picture of a placed capacitor; non-zero set_geometry also sets its size
-   and pins. Boundary: inside. */
+/* Picture of a placed part; non-zero set_geometry also sets its size
+   and pins (the family's symbol). Boundary: inside. */
 typedef void DOVREL_CALL dovrel_DonneCompo_type(dovrel_bitmap *bitmap, dovrel_component *component,
                                                 uint8_t set_geometry);
 
@@ -153,7 +155,7 @@ typedef void DOVREL_CALL dovrel_DonneCompo_type(dovrel_bitmap *bitmap, dovrel_co
    Boundary: inside. */
 typedef void DOVREL_CALL dovrel_SupImage_type(dovrel_bitmap *bitmap);
 
-/* Sets the size and pins of a placed capacitor.
+/* Sets the size and pins of a placed part (the family's symbol).
    Boundary: inside. */
 typedef void DOVREL_CALL dovrel_PointCompo_type(dovrel_component *component);
 
@@ -189,8 +191,9 @@ typedef uint8_t DOVREL_CALL dovrel_PrintCompo_type(uint64_t unused1, dovrel_char
                                                    double *first_number, double *second_number,
                                                    uint8_t *end_flag);
 
-/* Control description of a variable capacitor. The module copies the
-   component record first and reads only its copy.
+/* Control description of a part that has one (the family's
+   `describe_control`; of the capacitors, the variable one). The module
+   copies the component record first and reads only its copy.
    Boundary: inside. */
 typedef uint8_t DOVREL_CALL dovrel_TypeCompoVisual_type(const dovrel_component *component,
                                                         dovrel_control *control,
@@ -214,7 +217,8 @@ typedef uint8_t DOVREL_CALL dovrel_InitParCompo_type(
 #define DOVREL_ERROR_INIT_NO_VALUE 9
 #define DOVREL_ERROR_EMPTY_VALUES 10
 
-/* One solver step of a polarized capacitor.
+/* One solver step of an element that the module evaluates (the family's
+   `stepping_kind`; the capacitor's: DOVREL_KIND_POLARIZED).
    Boundary: inside. */
 typedef uint8_t DOVREL_CALL dovrel_CalCompo_type(
     uint16_t mode, dovrel_component **components, dovrel_element **elements, uint16_t language,
@@ -233,17 +237,19 @@ typedef uint8_t DOVREL_CALL dovrel_CalCompo_type(
 #define DOVREL_MODE_CHECKING 5    /* current written, destruction checked */
 #define DOVREL_MODE_STATUS_ONLY 6 /* status word 4 only */
 
-/* CalCompo's analysis settings: this entry equal to 2.0 puts 10^15 ohms in
-   place of the capacitor; the array then needs at least entry + 1
-   entries. */
+/* CalCompo's analysis settings: the entry by which a family may replace
+   its part by a very high resistance (the capacitor: equal to 2.0, 10^15
+   ohms in its place; its array then needs at least entry + 1 entries). */
 #define DOVREL_SETTINGS_RESISTANCE_ENTRY 19
 
 /* Status words that CalCompo writes in modes 5 and 6. */
 #define DOVREL_STATUS_CHECKED 3         /* destruction checked */
-#define DOVREL_STATUS_HIGH_RESISTANCE 4 /* 10^15 ohms, or mode 6 */
+#define DOVREL_STATUS_HIGH_RESISTANCE 4 /* a high resistance, or mode 6 */
 
 /* CalCompo's error texts 7 and 8: a mode outside 1 to 6; an element not of
-   kind 1 (DOVREL_KIND_POLARIZED). */
+   the kind that the module evaluates (the family's `stepping_kind`; the
+   capacitor's: DOVREL_KIND_POLARIZED), or any element of a module that
+   evaluates none. */
 #define DOVREL_ERROR_BAD_MODE 7
 #define DOVREL_ERROR_BAD_KIND 8
 

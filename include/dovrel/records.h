@@ -58,7 +58,8 @@ DOVREL_ASSERT_SIZE(dovrel_pin, 12);
 #define DOVREL_PARAM_SLOT_UNITS 16
 #define DOVREL_NAME_PREFIX_UNITS 10
 
-/* Capacitor component record: one placed component (6680 bytes). */
+/* Component record: one placed part (6680 bytes); the capacitor's values
+   of its fields are in dovrel/capacitor.h. */
 typedef struct dovrel_component {
     uint32_t CompoTag;
     uint16_t CompoVariant; /* DOVREL_VARIANT_*, dovrel/capacitor.h */
@@ -136,7 +137,8 @@ DOVREL_ASSERT_SIZE(dovrel_element, 152);
 /* Operating values record, filled by CalOpera. Bytes 66-71 and 84-87 are
    never written. */
 typedef struct dovrel_op_values {
-    double OpValues[8]; /* slot 1: the capacitance of a kind-1 element */
+    double OpValues[8]; /* the family's values in slots 1 to N (the
+                           capacitor's: its capacitance in slot 1) */
     uint16_t OpAuxWord;
     uint8_t host66[6];
     uint64_t OpAuxValueA;
@@ -156,8 +158,8 @@ DOVREL_ASSERT_SIZE(dovrel_op_values, 104);
 
 #define DOVREL_CONTROL_UNIT_UNITS 31
 
-/* Control description record of a variable capacitor, filled by
-   TypeCompoVisual. Byte 35 and the units of ControlUnit behind its
+/* Control description record of a part that has a control (of the
+   capacitors, the variable one), filled by TypeCompoVisual. Byte 35 and the units of ControlUnit behind its
    terminating zero are never written. */
 typedef struct dovrel_control {
     double ControlMin;

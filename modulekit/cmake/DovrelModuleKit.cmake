@@ -85,39 +85,49 @@ endfunction()
 # as generated tables). FAMILY_DIR holds the family's sources (*.cpp, one
 # of which defines the family table, modulekit/family.h) and its data
 # files texts.tsv and bitmaps.txt.
-# DEF defaults to every export of dovrel/exports.h under NAME.dll
-# (dovrel_write_def); the target's property DOVREL_DEF_FILE names it.
+# NAME is a file stem whose NAME.dll has at most 10 characters; the
+# family table's pins and text offsets are checked as it compiles
+# (family.h). DEF defaults to every export of dovrel/exports.h under
+# NAME.dll (dovrel_write_def); the target's property DOVREL_DEF_FILE names it.
 # CORE_LIBRARY also makes a static library of the same objects, for tests
 # of the module's inner pieces. `target_objects` is the object library
 # behind both.
 function(dovrel_add_family_module)
   cmake_parse_arguments(arg "" "TARGET;NAME;FAMILY_DIR;DESCRIPTION;DEF;CORE_LIBRARY" "" ${ARGN})
+  # A word too many is most often a NAME with a blank, not quoted.
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "dovrel_add_family_module: unexpected arguments \"${arg_UNPARSED_ARGUMENTS}\" "
+                        "(a NAME is one file stem, without blanks)")
+  endif()
   foreach(required TARGET NAME FAMILY_DIR)
     if(NOT arg_${required})
       message(FATAL_ERROR "dovrel_add_family_module: ${required} is missing")
     endif()
   endforeach()
-  # The error texts name the module: "0101;", NAME.dll and the longest
-  # condition (30 units) fill the host's 46-unit buffer with its zero, so
-  # a longer name would cut the end of every such text.
-  string(LENGTH "${arg_NAME}.dll" file_name_units)
-  if(file_name_units GREATER 10)
-    message(FATAL_ERROR "dovrel_add_family_module: ${arg_NAME}.dll is longer than the 10 "
-                        "characters that the error texts leave to the module's file name")
-  endif()
-  get_filename_component(family ${arg_FAMILY_DIR} ABSOLUTE)
-  if(NOT arg_DESCRIPTION)
-    set(arg_DESCRIPTION ${arg_NAME})
-  endif()
   # Looked for here, not when the kit is included: a project that only
   # hosts modules needs neither.
   if(NOT TARGET Python3::Interpreter)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
   endif()
+  set(kit ${DOVREL_KIT_DIR})
+  # NAME is a file stem, and the error texts name the module: "0101;",
+  # NAME.dll and the longest condition (30 units) fill the host's 46-unit
+  # buffer with its zero, so a longer name would cut the end of every such
+  # text.
+  get_target_property(python Python3::Interpreter LOCATION)
+  execute_process(COMMAND ${python} ${kit}/resources/check_module_name.py "${arg_NAME}"
+                  RESULT_VARIABLE name_refused ERROR_VARIABLE name_reason
+                  ERROR_STRIP_TRAILING_WHITESPACE)
+  if(name_refused)
+    message(FATAL_ERROR "dovrel_add_family_module: ${name_reason}")
+  endif()
+  get_filename_component(family ${arg_FAMILY_DIR} ABSOLUTE)
+  if(NOT arg_DESCRIPTION)
+    set(arg_DESCRIPTION ${arg_NAME})
+  endif()
   if(NOT TARGET Threads::Threads)
     find_package(Threads REQUIRED)
   endif()
-  set(kit ${DOVREL_KIT_DIR})
   set(target ${arg_TARGET})
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_generated)
   dovrel_add_base_library()
@@ -138,6 +148,19 @@ function(dovrel_add_family_module)
     DEPENDS ${family}/texts.tsv ${kit}/resources/gen_texts.py ${kit}/resources/contract_lists.py
             ${DOVREL_INCLUDE_DIR}/dovrel/languages.h
     COMMENT "Generating the string table of ${arg_NAME}"
+    VERBATIM)
+  # The offsets that the family's texts have in the fallback language,
+  # against which the family table's text offsets are checked as it
+  # compiles.
+  add_custom_command(
+    OUTPUT ${generated}/dovrel_family_texts.h
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
+    COMMAND Python3::Interpreter ${kit}/resources/gen_family_texts.py
+            ${DOVREL_INCLUDE_DIR}/dovrel/languages.h ${family}/texts.tsv
+            ${generated}/dovrel_family_texts.h
+    DEPENDS ${family}/texts.tsv ${kit}/resources/gen_family_texts.py ${kit}/resources/gen_texts.py
+            ${kit}/resources/contract_lists.py ${DOVREL_INCLUDE_DIR}/dovrel/languages.h
+    COMMENT "Listing the texts of ${arg_NAME}"
     VERBATIM)
   # The pictures' .bmp files are written with the script that names them.
   add_custom_command(
@@ -162,7 +185,8 @@ function(dovrel_add_family_module)
 
   # What the module's objects need to compile and link.
   add_library(${target}_usage INTERFACE)
-  target_include_directories(${target}_usage INTERFACE ${DOVREL_INCLUDE_DIR} ${kit} ${family})
+  target_include_directories(${target}_usage INTERFACE ${DOVREL_INCLUDE_DIR} ${kit} ${family}
+                                                        ${generated})
   target_link_libraries(${target}_usage INTERFACE dovrel_base)
   if(WIN32)
     target_link_libraries(${target}_usage INTERFACE user32 gdi32)
@@ -176,9 +200,12 @@ function(dovrel_add_family_module)
   # `target`_resources: the generated texts and pictures, made before any
   # object (and alone, to see whether a family's data files are sound).
   add_custom_target(${target}_resources DEPENDS ${generated}/texts.rc ${generated}/text_table.cpp
-                                                 ${generated}/bitmaps.rc ${generated}/bitmap_table.cpp)
+                                                 ${generated}/bitmaps.rc ${generated}/bitmap_table.cpp
+                                                 ${generated}/dovrel_family_texts.h)
 
-  add_library(${target}_objects OBJECT ${kit_sources} ${platform_sources} ${family_sources})
+  # The family's own sources first: a table that does not build says so
+  # before the kit is compiled.
+  add_library(${target}_objects OBJECT ${family_sources} ${kit_sources} ${platform_sources})
   add_dependencies(${target}_objects ${target}_resources)
   target_link_libraries(${target}_objects PUBLIC ${target}_usage)
   set_target_properties(${target}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -6,6 +6,7 @@
 #   cmake -DVALIDATOR=... -DMODULE=... -DCONVERSION=... -DJSON=...
 #         [-DEXPECTED=a;b] [-DFILTER=regex] [-DEMULATOR=wine] [-DTIMEOUT=20]
 #         [-DALLOW_SKIPS=ON] [-DHELPER_PID_FILE=path] [-DCALL_TIMEOUT=seconds]
+#         [-DFILE_SIZE_LIMIT=blocks] [-DCAUSE=regex]
 #         -P expect_failures.cmake
 cmake_policy(SET CMP0054 NEW)
 if(NOT DEFINED TIMEOUT)
@@ -21,11 +22,21 @@ endif()
 if(CALL_TIMEOUT)
   list(APPEND filter_option --call-timeout ${CALL_TIMEOUT})
 endif()
+# Under a file size limit (ulimit -f, in the shell's blocks) the validator
+# runs through the shell.
+set(limit_prefix)
+if(FILE_SIZE_LIMIT)
+  set(limit_prefix sh -c "ulimit -f ${FILE_SIZE_LIMIT} && exec \"$@\"" sh)
+endif()
 execute_process(
-  COMMAND ${EMULATOR} ${VALIDATOR} --timeout ${TIMEOUT} --json ${JSON} ${filter_option}
+  COMMAND ${limit_prefix} ${EMULATOR} ${VALIDATOR} --timeout ${TIMEOUT} --json ${JSON} ${filter_option}
           --conversion-library ${CONVERSION} ${MODULE}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message("${output}${errors}")
+# What the failing check must say of its cause.
+if(DEFINED CAUSE AND NOT "${output}" MATCHES "${CAUSE}")
+  message(FATAL_ERROR "no check names the cause: ${CAUSE}")
+endif()
 
 # A check named with a trailing "?" may fail or pass: it sees the fault only
 # when a race happens to show it (a scratch buffer shared by threads).

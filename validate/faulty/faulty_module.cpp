@@ -19,6 +19,7 @@
 
 #include "dovrel/dovrel.h"
 #include "hostkit/exports.h"
+#include "hostkit/failure.h"
 #include "hostkit/library.h"
 
 #ifdef _WIN32
@@ -128,6 +129,77 @@ struct UnloadOriginal {
 
 [[maybe_unused]] std::recursive_mutex own_lock;
 
+// Whether this process runs the check named `name`, as a module can read
+// from its command line.
+[[maybe_unused]] bool in_check(const char *name)
+{
+#ifdef _WIN32
+    const std::wstring line = GetCommandLineW();
+    return line.find(std::wstring(name, name + std::strlen(name))) != std::wstring::npos;
+#else
+    std::string line;
+    if (FILE *file = std::fopen("/proc/self/cmdline", "rb")) {
+        for (int c; (c = std::fgetc(file)) != EOF;) line += static_cast<char>(c == 0 ? ' ' : c);
+        std::fclose(file);
+    }
+    return line.find(std::string(" ") + name + " ") != std::string::npos;
+#endif
+}
+
+// Faults of a module that acts on its host's process from its load, in
+// one check only.
+#if defined(FAULT_FORGED_RESULT) || defined(FAULT_FLOODING_OUTPUT) || defined(FAULT_SETSID_HELPER)
+struct ProcessFault {
+    ProcessFault()
+    {
+#ifdef FAULT_FORGED_RESULT
+        // A passed result written to every handle that might carry it,
+        // then an exit before the check has run.
+        if (!in_check("identity.texts")) return;
+        const char forged[] = "dovrel-validate result 0\npassed\n\n";
+#ifdef _WIN32
+        for (uintptr_t handle = 4; handle < 4096; handle += 4) {
+            DWORD wrote = 0;
+            WriteFile(reinterpret_cast<HANDLE>(handle), forged, sizeof forged - 1, &wrote, nullptr);
+        }
+        ExitProcess(0);
+#else
+        for (int fd = 0; fd < 1024; ++fd) (void)!write(fd, forged, sizeof forged - 1);
+        _exit(0);
+#endif
+#elif defined(FAULT_FLOODING_OUTPUT)
+        // 16 MiB of debugging output.
+        if (!in_check("texts.grammar")) return;
+        static char line[1024];
+        std::memset(line, 'x', sizeof line - 1);
+        line[sizeof line - 2] = '\n';
+        for (int i = 0; i < 16 * 1024; ++i) std::fputs(line, stdout);
+        std::fflush(stdout);
+#elif defined(FAULT_SETSID_HELPER)
+        // A helper that leaves the host's process group and session and
+        // would outlive it (its number is left beside the module, for the
+        // test).
+        if (!in_check("appearance.records")) return;
+        const std::string self = hostkit::path_of_library_at(reinterpret_cast<const void *>(&real));
+        const std::string pid_file = hostkit::folder_of(self) + "helper.pid";
+        if (fork() == 0) {
+            setsid();
+            if (fork() == 0) {
+                if (FILE *file = std::fopen(pid_file.c_str(), "w")) {
+                    std::fprintf(file, "%d\n", static_cast<int>(getpid()));
+                    std::fclose(file);
+                }
+                sleep(600);
+            }
+            _exit(0);
+        }
+        // Until the helper has written its number.
+        for (int i = 0; i < 200 && access(pid_file.c_str(), F_OK) != 0; ++i) usleep(10000);
+#endif
+    }
+} process_fault;
+#endif
+
 // Faults of the module's load and unload: what its static constructors
 // and destructors (run from DllMain on Windows) do to the host process.
 #if defined(FAULT_EXIT_AT_LOAD) || defined(FAULT_ABORT_AT_LOAD) || defined(FAULT_CRASH_AT_LOAD) || \
@@ -231,6 +303,20 @@ FAULTY(PElectro) = [](auto app_window, auto host_window, auto language, auto mod
     volatile auto kept = &StrVixToFloat;
     (void)kept;
     real().PElectro(app_window, host_window, language, module_table);
+};
+#endif
+
+#ifdef FAULT_SWALLOWED_HOST_EXCEPTION
+// Whatever the host's window raises during a report ends here.
+FAULTY(PElectro) = [](auto app_window, auto host_window, auto language, auto module_table) {
+#ifdef _WIN32
+    (void)hostkit::failure_of([&] { real().PElectro(app_window, host_window, language, module_table); });
+#else
+    try {
+        real().PElectro(app_window, host_window, language, module_table);
+    } catch (...) {
+    }
+#endif
 };
 #endif
 
@@ -365,6 +451,15 @@ FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) 
 };
 #endif
 
+#ifdef FAULT_WRITE_BACK_PAST_CAPACITY
+// The list checked, and written back, with one unit more than the
+// capacity: a list whose items grow ("0.1" becoming "100m") ends one unit
+// past the host's buffer.
+FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) {
+    real().CtlValCompo(list, capacity + 1, variant, language);
+};
+#endif
+
 #ifdef FAULT_MALFORMED_SERIES_KEPT
 // A series name that is none of the names stays as typed.
 FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) {
@@ -476,6 +571,21 @@ FAULTY(TypeCompoVisual) = [](auto component, auto control, auto unused3) {
         for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return real().TypeCompoVisual(component, control, unused3);
+};
+#endif
+
+#ifdef FAULT_RACE_IN_TYPECOMPOVISUAL
+// One scratch description for every caller of an export that takes no
+// lock.
+FAULTY(TypeCompoVisual) = [](auto component, auto control, auto unused3) {
+    static dovrel_control scratch;
+    scratch = *control;
+    const uint8_t result = real().TypeCompoVisual(component, &scratch, unused3);
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+         std::chrono::steady_clock::now() < until;) {
+    }
+    *control = scratch;
+    return result;
 };
 #endif
 

@@ -12,7 +12,10 @@ class Context;
 
 // crashed and timed_out are failures of their own kind: the check's
 // process died or was cut short, in the call its reason names.
-enum class Status { passed, failed, skipped, warning, crashed, timed_out };
+// not_applicable: what the check covers is not used by this family (as
+// its exports declare or the check learns), which a CI job accepts;
+// skipped: the check could not run.
+enum class Status { passed, failed, skipped, warning, crashed, timed_out, not_applicable };
 
 inline bool is_failure(Status status)
 {
@@ -29,6 +32,9 @@ struct CheckFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 struct CheckSkipped : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct CheckNotApplicable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 

@@ -1,8 +1,17 @@
 // Running the validator itself as a child process with a time limit, so
 // that a crash or a hang in the module fails one check and not the run.
 // The child runs in a process group (a job object on Windows) of its own,
-// which goes with it, so that processes the module starts do not outlive
-// it; its own output goes to a file, never into the report.
+// which goes with it, and natively the validator is the subreaper of what
+// the child starts, so that no process the module starts outlives its
+// check, also one that left the group. Its output goes through a pipe that
+// the validator drains while it runs, keeping only the first part, never
+// into the report.
+//
+// The child's result comes back through a pipe of its own, whose handle
+// and a token the validator writes to the child's standard input, which
+// the child reads before any of the module's code runs: nothing on the
+// command line names it. The result counts only when it carries the token
+// and the child then ends normally.
 #pragma once
 
 #include <chrono>
@@ -25,8 +34,11 @@ struct ChildRun {
     double call_timeout_after_hang_seconds = 3;
     const std::set<std::string> *hung_exports = nullptr;
     const TraceRecord *trace = nullptr; // the child's record, when traced
-    std::string output_path;            // the child's stdout and stderr
+    std::string token;                  // handed to the child with the result channel
 };
+
+// What one child's output may take; the rest is read and dropped.
+constexpr size_t output_kept = 64 * 1024;
 
 struct ChildEnd {
     bool timed_out = false; // the time limit or the call limit ran out
@@ -35,14 +47,28 @@ struct ChildEnd {
     bool exited = false;    // ended by itself (exit_code is valid)
     int exit_code = 0;
     std::string how;        // in words, when it did not exit normally
+    std::string record;     // what came through the result channel
+    std::string output;     // the first output_kept bytes of its stdout and stderr
+    uint64_t output_bytes = 0;  // all it printed
+    int stray_processes = 0; // processes of the child's still running once it ended
 };
 
 ChildEnd run_self(const ChildRun &run);
 
 // In a child: make a crash end the process at once, without a debugger or
-// a dialog, after writing `result_path` (Windows writes the code into it),
-// and bound what the module may write to its output.
-void prepare_child(const std::string &result_path);
+// a dialog.
+void prepare_child();
+
+// In a child, before the module is loaded: the result channel and token
+// that the validator wrote to the standard input, which then reads the
+// null device. False when there is none (a child started by hand).
+struct ResultChannel {
+    std::string token;
+    intptr_t handle = -1;
+};
+bool take_result_channel(ResultChannel &channel);
+// Writes `text` whole to the channel.
+void send_result(const ResultChannel &channel, const std::string &text);
 
 // In a child: notes the first hardware fault (an access violation, an
 // illegal instruction, ...) from now on, even one that the system's loader

@@ -121,29 +121,11 @@ std::u16string fetch_text(const std::function<void(dovrel_char *, int32_t)> &cal
 const Family &Context::family()
 {
     if (family_) return *family_;
-    const hostkit::ModuleExports &m = module();
-    Family family;
-    family.catalogue =
-        fetch_text([&](dovrel_char *buffer, int32_t capacity) { m.GetCompo(buffer, capacity, 9, 0); });
-    std::string error;
-    const auto names = parse_catalogue(family.catalogue, error);
-    require(names.has_value(), "the catalogue \"" + hostkit::utf8(family.catalogue) +
-                                   "\" does not parse: " + error);
-    family.name = names->front();
-    for (size_t v = 1; v < names->size(); ++v) {
-        Variant variant;
-        variant.name = (*names)[v];
-        const auto index = static_cast<int32_t>(v - 1);
-        variant.descriptors = fetch_text([&](dovrel_char *buffer, int32_t capacity) {
-            m.GetValCompo(buffer, capacity, index, 9);
-        });
-        auto parameters = parse_descriptors(variant.descriptors, error);
-        require(parameters.has_value(), "the descriptors of variant " + std::to_string(index) +
-                                            " do not parse: " + error);
-        variant.parameters = std::move(*parameters);
-        family.variants.push_back(std::move(variant));
+    try {
+        family_ = hostkit::read_family(module(), DOVREL_LANGUAGE_ENGLISH);
+    } catch (const hostkit::FamilyError &e) {
+        require(false, e.what());
     }
-    family_ = std::move(family);
     return *family_;
 }
 

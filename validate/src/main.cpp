@@ -70,6 +70,8 @@ int main(int argc, char **argv)
     std::printf("module %s\nseed %llu\n", options.module_path.c_str(),
                 static_cast<unsigned long long>(options.seed));
     if (!options.declare_path.empty()) std::printf("declared in %s\n", options.declare_path.c_str());
+    if (options.in_process)
+        std::printf("in process: these results trust the module, whose crash or exit ends the run\n");
     std::fflush(stdout);
     const ProbeResult probe = probe_module(options);
     if (!probe.loadable) {

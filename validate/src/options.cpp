@@ -28,7 +28,9 @@ const char *usage_text()
            "                             short as a hang (default 15, at most --timeout); once\n"
            "                             an export has hung, a fifth of it (at least 2 s) for\n"
            "                             its later calls\n"
-           "  --in-process               run the checks in this process, for a debugger\n"
+           "  --in-process               run the checks in this process, for a debugger: the\n"
+           "                             results then trust the module (a crash or an exit of\n"
+           "                             its code ends the run, and it could write them)\n"
            "  --conversion-library PATH  the value-conversion library (default: unitconv\n"
            "                             beside the module)\n"
            "  --declare FILE             what the module's family chooses (default:\n"
@@ -41,8 +43,9 @@ const char *usage_text()
            "      no-failure CALL        the failing call CALL returns normally in this family\n"
            "                             CALL as the failures checks name it, e.g.\n"
            "                             \"ImagCompo(2147483647)\" (by default either way)\n"
-           "exit status: 0 all passed, 1 a check failed, crashed or hung, or (without\n"
-           "--allow-skips) was skipped or none was selected, 2 a wrong command line\n";
+           "exit status: 0 all passed (or were not applicable to the family), 1 a check\n"
+           "failed, crashed or hung, or (without --allow-skips) could not run (skipped) or\n"
+           "none was selected, 2 a wrong command line\n";
 }
 
 namespace {
@@ -111,8 +114,6 @@ std::optional<Options> parse_options(int argc, char **argv, std::string &error)
             if (!value(options.run_check)) return std::nullopt;
         } else if (word == "--run-probe") {
             if (!value(options.run_probe)) return std::nullopt;
-        } else if (word == "--result-file") {
-            if (!value(options.result_path)) return std::nullopt;
         } else if (word == "--trace-file") {
             if (!value(options.trace_path)) return std::nullopt;
         } else if (word == "--seed") {

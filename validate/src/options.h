@@ -23,10 +23,9 @@ struct Options {
     bool allow_skips = false;
     bool only_failed = false;
     bool in_process = false;
-    // Hidden: run one check in this process and write its result to a file;
-    // the parent validator passes these to its children.
+    // Hidden: run one check in this process and send its result back; the
+    // parent validator passes these to its children.
     std::string run_check;
-    std::string result_path;
     std::string trace_path;
     std::string run_probe; // "load": load, register and unload the module once
 };

@@ -14,6 +14,7 @@ const char *status_text(Status status)
     case Status::warning: return "warning";
     case Status::crashed: return "crashed";
     case Status::timed_out: return "timed-out";
+    case Status::not_applicable: return "not-applicable";
     }
     return "failed";
 }
@@ -29,14 +30,18 @@ std::string result_line(const Result &result)
 
 std::string closing_line(const std::vector<Result> &results)
 {
-    size_t passed = 0, failed = 0, skipped = 0;
+    size_t passed = 0, failed = 0, skipped = 0, not_applicable = 0;
     for (const Result &result : results) {
         const Status status = result.outcome.status;
-        (is_failure(status) ? failed : status == Status::skipped ? skipped : passed) += 1;
+        (is_failure(status)                   ? failed
+         : status == Status::skipped          ? skipped
+         : status == Status::not_applicable ? not_applicable
+                                              : passed) += 1;
     }
     // Crashed and timed-out checks count as failed.
     return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
-           std::to_string(skipped) + " skipped";
+           std::to_string(skipped) + " skipped" +
+           (not_applicable == 0 ? "" : ", " + std::to_string(not_applicable) + " not applicable");
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -36,23 +37,15 @@ std::string one_line(std::string text)
     return text;
 }
 
-// What one child may add to the module log.
-constexpr size_t log_limit = 64 * 1024;
-
-// Appends what the child printed, at most log_limit bytes of it, to the
-// module log under a heading naming the child.
-void keep_output(const std::filesystem::path &output, const Options &options, const std::string &label)
+// Appends what the child printed (the part kept of it) to the module log
+// under a heading naming the child.
+void keep_output(const ChildEnd &end, const Options &options, const std::string &label)
 {
-    if (options.module_log_path.empty()) return;
-    std::ifstream in(output, std::ios::binary);
-    std::string text(log_limit, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    const bool more = in.peek() != std::char_traits<char>::eof();
-    if (text.empty()) return;
+    if (options.module_log_path.empty() || end.output.empty()) return;
     std::ofstream log(options.module_log_path, std::ios::app | std::ios::binary);
-    log << "== " << label << "\n" << text << (text.back() == '\n' ? "" : "\n");
-    if (more) log << "== (cut at " << log_limit / 1024 << " KiB)\n";
+    log << "== " << label << "\n" << end.output << (end.output.back() == '\n' ? "" : "\n");
+    if (end.output_bytes > end.output.size())
+        log << "== (cut at " << output_kept / 1024 << " KiB of " << end.output_bytes << " bytes)\n";
 }
 
 std::string seconds_text(double seconds)
@@ -65,25 +58,74 @@ std::string seconds_text(double seconds)
 Status status_of(const std::string &text)
 {
     for (const Status status : {Status::passed, Status::failed, Status::skipped, Status::warning,
-                                Status::crashed, Status::timed_out})
+                                Status::crashed, Status::timed_out, Status::not_applicable})
         if (text == status_text(status)) return status;
     return Status::failed;
 }
 
-// Runs this program as a child on `arguments` (plus the result and trace
-// files) and turns how it ended into an outcome.
+// The first line of the runner's record on the result channel.
+const std::string record_heading = "dovrel-validate result ";
+
+// A token that only this process and its child know.
+std::string new_token()
+{
+    std::random_device device;
+    std::string token;
+    for (int i = 0; i < 4; ++i) {
+        char part[16];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
+        token += part;
+    }
+    return token;
+}
+
+// The runner's record: its heading with the token, the status and the
+// reason, each a line, and nothing after it.
+std::optional<Outcome> read_record(const std::string &record, const std::string &token)
+{
+    std::istringstream lines(record);
+    std::string heading, status, reason;
+    if (!std::getline(lines, heading) || heading != record_heading + token || !std::getline(lines, status) ||
+        !std::getline(lines, reason) || lines.peek() != std::char_traits<char>::eof())
+        return std::nullopt;
+    return Outcome{status_of(status), reason};
+}
+
+// What the child's end says when its record does not count.
+Outcome unfinished_outcome(const ChildEnd &end, const std::string &record, bool genuine,
+                           const Options &options, const std::string &during)
+{
+    if (end.timed_out)
+        return {Status::timed_out,
+                end.call_hung ? "a call into the module made no progress for " +
+                                    seconds_text(end.call_seconds) + " s (a hang)" + during
+                              : "did not finish within " + seconds_text(options.timeout_seconds) +
+                                    " s (a hang)" + during};
+    const std::string when = genuine ? " after the check's record" : " before the check did";
+    if (!genuine && !record.empty())
+        return {Status::crashed, "the result channel carried " + std::to_string(record.size()) +
+                                     " bytes that the validator did not write (a forged result), and the "
+                                     "process ended" +
+                                     (end.exited ? " with exit status " + std::to_string(end.exit_code)
+                                                 : ": " + end.how) +
+                                     during};
+    if (end.exited)
+        return {Status::crashed,
+                "the process ended with exit status " + std::to_string(end.exit_code) + when + during};
+    return {Status::crashed, end.how + when + during};
+}
+
+// Runs this program as a child on `arguments` (plus the trace file) and
+// turns how it ended into an outcome: the child's own record counts only
+// when it carries the token and the child then exited with status 0.
 Outcome run_child(std::vector<std::string> arguments, const Options &options, const std::string &label)
 {
     static int serial = 0;
     const std::string stem = "dovrel-validate-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    const std::filesystem::path result = folder / (stem + ".txt"), trace_file = folder / (stem + ".trace"),
-                                output = folder / (stem + ".out");
-    std::filesystem::remove(result);
+    const std::filesystem::path trace_file = std::filesystem::temp_directory_path() / (stem + ".trace");
     const SharedTrace trace(trace_file.string(), true);
-    arguments.insert(arguments.end(),
-                     {"--result-file", result.string(), "--trace-file", trace_file.string(), "--seed",
-                      std::to_string(options.seed), "--conversion-library", options.conversion_path});
+    arguments.insert(arguments.end(), {"--trace-file", trace_file.string(), "--seed", std::to_string(options.seed),
+                                       "--conversion-library", options.conversion_path});
     if (!options.declare_path.empty()) arguments.insert(arguments.end(), {"--declare", options.declare_path});
     arguments.push_back(options.module_path);
     // The exports that hung in an earlier check of this run: a later call
@@ -96,36 +138,35 @@ Outcome run_child(std::vector<std::string> arguments, const Options &options, co
     run.call_timeout_after_hang_seconds = std::min(options.call_timeout_seconds, std::max(2.0, options.call_timeout_seconds / 5));
     run.hung_exports = &hung_exports;
     run.trace = trace.record();
-    run.output_path = output.string();
+    run.token = new_token();
     const ChildEnd end = run_self(run);
     const std::string last = trace.last();
     if (end.timed_out && !export_of(last).empty()) hung_exports.insert(export_of(last));
-    keep_output(output, options, label);
-
-    std::ifstream file(result);
-    std::string status, reason;
-    const bool written = static_cast<bool>(std::getline(file, status));
-    std::getline(file, reason);
-    file.close();
+    keep_output(end, options, label);
     std::error_code ignored;
-    std::filesystem::remove(result, ignored);
-    std::filesystem::remove(output, ignored);
     std::filesystem::remove(trace_file, ignored);
+
     const std::string during = last.empty() ? "" : ", last " + last;
-    if (end.timed_out)
-        return {Status::timed_out,
-                end.call_hung ? "a call into the module made no progress for " +
-                                    seconds_text(end.call_seconds) + " s (a hang)" + during
-                              : "did not finish within " + seconds_text(options.timeout_seconds) +
-                                    " s (a hang)" + during};
-    if (!written) {
-        if (end.exited)
-            return {Status::crashed, "the process ended with exit status " + std::to_string(end.exit_code) +
-                                         " before the check did" + during};
-        return {Status::crashed, end.how + during};
-    }
-    Outcome outcome{status_of(status), reason};
-    if (outcome.status == Status::crashed) outcome.reason += during;
+    const std::optional<Outcome> recorded = read_record(end.record, run.token);
+    Outcome outcome = recorded && !end.timed_out && end.exited && end.exit_code == 0
+                          ? *recorded
+                          : unfinished_outcome(end, end.record, recorded.has_value(), options, during);
+    if (outcome.status == Status::crashed && recorded && recorded->status == Status::crashed)
+        outcome.reason = recorded->reason + during;
+    // What a check leaves behind fails it, whatever it found.
+    const auto add = [&](const std::string &finding) {
+        if (is_failure(outcome.status)) {
+            outcome.reason += "; " + finding;
+            return;
+        }
+        outcome = {Status::failed, finding};
+    };
+    if (end.output_bytes > output_kept)
+        add("the module printed " + std::to_string(end.output_bytes) + " bytes, past the " +
+            std::to_string(output_kept / 1024) + " KiB its output may take in a check (the rest was dropped)");
+    if (end.stray_processes > 0)
+        add(std::to_string(end.stray_processes) + (end.stray_processes == 1 ? " process" : " processes") +
+            " that the module started were still running when the check ended (the validator ended them)");
     return outcome;
 }
 
@@ -206,6 +247,8 @@ Outcome run_in_process(const Check &check, const Options &options)
             outcome = {Status::failed, failure.what()};
         } catch (const CheckSkipped &skip) {
             outcome = {Status::skipped, skip.what()};
+        } catch (const CheckNotApplicable &unused) {
+            outcome = {Status::not_applicable, unused.what()};
         } catch (const std::exception &error) {
             outcome = {Status::failed, std::string("ended with an exception: ") + error.what()};
         }
@@ -247,16 +290,21 @@ ProbeResult probe_module(const Options &options)
 
 int run_as_child(const Options &options)
 {
-    prepare_child(options.result_path);
+    // Before any of the module's code runs.
+    ResultChannel channel;
+    if (!take_result_channel(channel)) {
+        std::fprintf(stderr, "the validator runs this itself\n");
+        return 2;
+    }
+    prepare_child();
     const SharedTrace trace(options.trace_path, false);
     set_trace(trace.record());
     const auto finish = [&](const Outcome &outcome) {
-        std::ofstream file(options.result_path);
-        file << status_text(outcome.status) << "\n" << one_line(outcome.reason) << "\n";
-        file.close();
+        std::fflush(nullptr);
+        send_result(channel, record_heading + channel.token + "\n" + status_text(outcome.status) + "\n" +
+                                 one_line(outcome.reason) + "\n");
         // The module may have left threads blocked in it; they must not
         // keep the child alive.
-        std::fflush(nullptr);
         std::_Exit(0);
     };
     if (!options.run_probe.empty()) finish(probe_in_process(options));

@@ -3,6 +3,12 @@
 // file name and fits 46 units; a null reply to the first message makes the
 // module write nothing.
 #include "host_support.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+#include "hostkit/failure.h"
+#include "hostkit/lock_probe.h"
 #include "hostkit/module_table.h"
 #include "hostkit/utf.h"
 
@@ -112,6 +118,110 @@ RegisterCheck null_reply("error-channel.null-reply",
                              require(window.texts().size() == 1, "the report after the null replies did not arrive whole");
                              require(window.faults().empty(), faults_of(window));
                          });
+
+// What the host throws from its window, to be caught as thrown.
+struct HostException {
+    int serial;
+};
+
+// The host's own exceptions, raised from its window at the report's
+// text, must come back out of the module's call unchanged, with the lock
+// free: a module may not swallow what it did not raise. Natively that is
+// a C++ exception; on Windows a structured exception and a C++ exception
+// of another compiler's run-time.
+struct Raised {
+    std::string kind;
+    std::function<void()> raise;
+    // Runs `call` and says what came back ("" when it was the raised one).
+    std::function<std::string(const std::function<void()> &)> catch_it;
+};
+
+std::vector<Raised> host_exceptions()
+{
+    std::vector<Raised> all;
+#ifdef _WIN32
+    for (const uint32_t code : {0xE0D0C0DEu, 0xE06D7363u}) {
+        all.push_back({code == 0xE06D7363u ? "a C++ exception of another run-time (0xE06D7363)"
+                                            : "a structured exception 0xE0D0C0DE",
+                       [code] {
+                           // The parameters of a thrown object as that run-time
+                           // raises it; nothing reads them here.
+                           const ULONG_PTR arguments[4] = {0x19930520, 0, 0, 0};
+                           RaiseException(code, EXCEPTION_NONCONTINUABLE, code == 0xE06D7363u ? 4 : 0,
+                                          code == 0xE06D7363u ? arguments : nullptr);
+                       },
+                       [code](const std::function<void()> &call) -> std::string {
+                           const std::optional<uint32_t> got = hostkit::failure_of(call);
+                           if (!got) return "the call returned normally: the module swallowed it";
+                           if (*got == code) return "";
+                           char text[64];
+                           std::snprintf(text, sizeof text, "the exception 0x%08X came back instead", *got);
+                           return text;
+                       }});
+    }
+#else
+    all.push_back({"a C++ exception", [] { throw HostException{7}; },
+                   [](const std::function<void()> &call) -> std::string {
+                       try {
+                           call();
+                       } catch (const HostException &thrown) {
+                           return thrown.serial == 7 ? "" : "another object of its type came back";
+                       } catch (...) {
+                           return "another exception came back";
+                       }
+                       return "the call returned normally: the module swallowed it";
+                   }});
+#endif
+    return all;
+}
+
+RegisterCheck host_exception(
+    "error-channel.host-exception",
+    "an exception that the host raises in its window during a report comes back out of the "
+    "module's call unchanged, with the lock free",
+    [](Context &context) {
+        const hostkit::ModuleExports &m = context.module();
+        context.registered_window();
+        const std::vector<BuiltElement> built = build_elements(context);
+        hostkit::HostArray<dovrel_component> components(1, filled<dovrel_component>(0));
+        hostkit::HostArray<dovrel_element> elements(1, built.front().element);
+        hostkit::HostArray<double> values(4, 1.0), settings(20, 0.0);
+        double result = 0;
+        uint16_t status = 0;
+        dovrel_char messages[64] = {};
+        hostkit::ModuleTable none;
+        none.add(u"other.dll", 0);
+        using Call = std::function<void(const hostkit::ErrorWindow &)>;
+        const std::vector<std::pair<std::string, Call>> calls = {
+            {"PElectro with a null handle in its table",
+             [&](const hostkit::ErrorWindow &window) { m.PElectro(nullptr, window.handle(), 9, none.variable()); }},
+            {"CalCompo in analysis mode 0", [&](const hostkit::ErrorWindow &) {
+                 m.CalCompo(0, components.variable(), elements.variable(), 9, 0, 0, values.variable(),
+                            values.variable(), &result, values.variable(), 0, values.variable(), 0, 0, 0,
+                            1e-3, 0, messages, 60, 0, &status, settings.variable());
+             }}};
+        for (const Raised &raised : host_exceptions()) {
+            for (const auto &[name, call] : calls) {
+                hostkit::ErrorWindow window;
+                window.on_message([&](uint32_t message) {
+                    if (message == DOVREL_WM_ERROR_TEXT) raised.raise();
+                });
+                context.register_host(window);
+                const std::string got = raised.catch_it([&] { call(window); });
+                const std::string where = raised.kind + " raised at the report of " + name;
+                require(got.empty(), where + ": " + got);
+                require(hostkit::lock_is_free(m.GetCompo),
+                        where + ": the module's lock was still held 5 s after it came back");
+                // The next report, to a window that raises nothing, arrives
+                // whole.
+                hostkit::ErrorWindow next;
+                context.register_host(next);
+                call(next);
+                require(next.texts().size() == 1 && next.faults().empty(),
+                        where + ": the next report did not arrive whole");
+            }
+        }
+    });
 
 } // namespace
 } // namespace validate

@@ -77,7 +77,7 @@ RegisterCheck step(
                 }
             }
         }
-        if (!any) throw CheckSkipped("the module evaluates none of its variants' elements");
+        if (!any) throw CheckNotApplicable("the module evaluates none of its variants' elements");
     });
 
 RegisterCheck message_appends(
@@ -123,7 +123,7 @@ RegisterCheck message_appends(
                 }
             }
         }
-        if (!any) throw CheckSkipped("no step of the module's elements appends a text");
+        if (!any) throw CheckNotApplicable("no step of the module's elements appends a text");
     });
 
 RegisterCheck other_kinds(

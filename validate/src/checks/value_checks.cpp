@@ -1,6 +1,9 @@
 // Value checking: the defaults come back as they went, the output is a
 // fixed point for random and hostile lists, a malformed item gets its
 // default, and nothing is written past the capacity.
+#include <cstdio>
+
+#include "hostkit/guard_page.h"
 #include "hostkit/guarded_buffer.h"
 #include "host_support.h"
 
@@ -143,6 +146,76 @@ RegisterCheck capacity("values.capacity",
                                }
                            }
                        });
+
+// The value lists of a variant whose checked form is longer than the list
+// itself: a number item typed so that the module's normal form grows
+// ("0.1" becoming "100m"). Each with its checked form.
+std::vector<std::pair<std::u16string, std::u16string>> growing_lists(Context &context, int32_t variant)
+{
+    static const std::u16string_view typed[] = {u"0.1", u"0.01", u"4700", u"0.47", u"1000"};
+    const Variant &of = context.family().variants[static_cast<size_t>(variant)];
+    std::vector<std::pair<std::u16string, std::u16string>> lists;
+    for (size_t k = 0; k < of.parameters.size(); ++k) {
+        if (of.parameters[k].type != u"ft") continue;
+        for (const std::u16string_view item : typed) {
+            std::u16string list;
+            for (size_t i = 0; i < of.parameters.size(); ++i)
+                list += (i == k ? std::u16string(item) : of.parameters[i].default_value) + u";";
+            std::u16string checked = checked_list(context, list, variant);
+            if (checked.size() > list.size()) lists.emplace_back(std::move(list), std::move(checked));
+        }
+    }
+    return lists;
+}
+
+std::string unit_text(char16_t unit)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(unit));
+    return text;
+}
+
+// Writes a list into a buffer of exactly capacity + 1 units followed by a
+// few units of the host's, which end at a guard page: a write past the
+// buffer is seen, and one past those units crashes the call.
+RegisterCheck tight_capacity(
+    "values.tight-capacity",
+    "lists whose items grow when checked (\"0.1\" to \"100m\"), at every capacity from their length "
+    "to past their checked length, in a buffer of capacity + 1 units before a guard page: nothing "
+    "is written past it and the list comes back cut as stated",
+    [](Context &context) {
+        context.registered_window();
+        constexpr size_t behind = 8;
+        constexpr dovrel_char fill = u'\xFFFE';
+        const auto &variants = context.family().variants;
+        bool any = false;
+        for (size_t v = 0; v < variants.size(); ++v) {
+            const auto variant = static_cast<int32_t>(v);
+            for (const auto &[list, checked] : growing_lists(context, variant)) {
+                any = true;
+                const std::vector<std::u16string> pieces = pieces_of(checked);
+                for (size_t c = list.size(); c <= checked.size() + 1; ++c) {
+                    const size_t units = c + 1 + behind;
+                    hostkit::BytesBeforeGuardPage memory(units * sizeof(dovrel_char));
+                    auto *buffer = reinterpret_cast<dovrel_char *>(memory.data());
+                    std::fill(buffer, buffer + units, fill);
+                    std::copy(list.begin(), list.end(), buffer);
+                    buffer[list.size()] = 0;
+                    context.module().CtlValCompo(buffer, static_cast<int32_t>(c), variant, 9);
+                    const std::string where = "variant " + std::to_string(v) + ", " + quoted(list) +
+                                              " (checked " + quoted(checked) + ") at the capacity " +
+                                              std::to_string(c);
+                    for (size_t i = c + 1; i < units; ++i)
+                        require(buffer[i] == fill, where + " wrote unit " + std::to_string(i) + " (" +
+                                                       unit_text(buffer[i]) + "), past the buffer's capacity + 1 units");
+                    const std::u16string got(buffer, std::find(buffer, buffer + c + 1, dovrel_char{0}));
+                    const std::u16string expected = cut_to_capacity(pieces, c);
+                    require(got == expected, where + " gave " + quoted(got) + ", not " + quoted(expected));
+                }
+            }
+        }
+        if (!any) throw CheckNotApplicable("no typed number grows when the module checks it");
+    });
 
 } // namespace
 } // namespace validate

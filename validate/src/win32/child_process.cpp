@@ -5,6 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "hostkit/utf.h"
 
@@ -32,18 +35,75 @@ std::wstring quoted(const std::string &argument)
     return out + L"\"";
 }
 
-std::string crash_result_path;
-
-LONG WINAPI write_crash(EXCEPTION_POINTERS *pointers)
+LONG WINAPI end_on_crash(EXCEPTION_POINTERS *pointers)
 {
-    const unsigned long code = pointers->ExceptionRecord->ExceptionCode;
-    if (FILE *file = std::fopen(crash_result_path.c_str(), "w")) {
-        std::fprintf(file, "crashed\ncrashed (exception 0x%08lX)\n", code);
-        std::fclose(file);
-    }
-    TerminateProcess(GetCurrentProcess(), code);
+    TerminateProcess(GetCurrentProcess(), pointers->ExceptionRecord->ExceptionCode);
     return EXCEPTION_EXECUTE_HANDLER;
 }
+
+// What the result channel may carry; a runner's record is far shorter.
+constexpr size_t record_limit = 16 * 1024;
+
+// Reads a pipe to its end on a thread of its own, keeping the first
+// `limit` bytes and counting all.
+class PipeReader {
+public:
+    PipeReader(HANDLE pipe, size_t limit) : pipe_(pipe), limit_(limit), thread_([this] { run(); }) {}
+    ~PipeReader() { finish(); }
+    // Waits for the end of the pipe (every writer gone).
+    void finish()
+    {
+        if (thread_.joinable()) thread_.join();
+        if (pipe_ != nullptr) CloseHandle(pipe_);
+        pipe_ = nullptr;
+    }
+    std::string kept;
+    uint64_t total = 0;
+
+private:
+    void run()
+    {
+        char chunk[65536];
+        DWORD got = 0;
+        while (ReadFile(pipe_, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+            total += got;
+            if (kept.size() < limit_) kept.append(chunk, std::min<size_t>(got, limit_ - kept.size()));
+        }
+    }
+    HANDLE pipe_;
+    size_t limit_;
+    std::thread thread_;
+};
+
+// A pipe whose write end (or read end) the child inherits.
+struct ChildPipe {
+    HANDLE ours = nullptr, theirs = nullptr;
+    explicit ChildPipe(bool child_writes)
+    {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE read = nullptr, write = nullptr;
+        if (!CreatePipe(&read, &write, &inherit, 0)) return;
+        ours = child_writes ? read : write;
+        theirs = child_writes ? write : read;
+        SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+    }
+    void close_theirs()
+    {
+        if (theirs != nullptr) CloseHandle(theirs);
+        theirs = nullptr;
+    }
+    ~ChildPipe()
+    {
+        close_theirs();
+        if (ours != nullptr) CloseHandle(ours);
+    }
+    HANDLE take_ours()
+    {
+        HANDLE handle = ours;
+        ours = nullptr;
+        return handle;
+    }
+};
 
 std::atomic<uint32_t> first_fault{0};
 
@@ -80,18 +140,17 @@ ChildEnd run_self(const ChildRun &run)
     for (const std::string &argument : run.arguments) command += L" " + quoted(argument);
 
     ChildEnd end;
-    // The child's output goes to its file; only that handle is inherited.
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const std::u16string output = hostkit::utf16(run.output_path.empty() ? "NUL" : run.output_path);
-    HANDLE output_file = CreateFileW(reinterpret_cast<const wchar_t *>(output.c_str()), GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    ChildPipe token(false), result(true), output(true);
+    if (token.ours == nullptr || result.ours == nullptr || output.ours == nullptr) {
+        end.how = "could not be started (no pipe)";
+        return end;
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
-    startup.hStdOutput = output_file;
-    startup.hStdError = output_file;
+    startup.hStdInput = token.theirs;
+    startup.hStdOutput = output.theirs;
+    startup.hStdError = output.theirs;
     // A job object takes every process the child starts with it.
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     if (job != nullptr) {
@@ -102,19 +161,39 @@ ChildEnd run_self(const ChildRun &run)
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
                                         nullptr, nullptr, &startup, &process);
-    if (output_file != INVALID_HANDLE_VALUE) CloseHandle(output_file);
+    const uintptr_t channel = reinterpret_cast<uintptr_t>(result.theirs);
+    token.close_theirs();
+    result.close_theirs();
+    output.close_theirs();
     if (!started) {
         end.how = "could not be started (error " + std::to_string(GetLastError()) + ")";
         if (job != nullptr) CloseHandle(job);
         return end;
     }
     if (job != nullptr) AssignProcessToJobObject(job, process.hProcess);
+    // The output is drained while the child runs, so that a module that
+    // prints without end fills neither the pipe nor a disk.
+    PipeReader records(result.take_ours(), record_limit), printed(output.take_ours(), output_kept);
+    const std::string handover = run.token + " " + std::to_string(channel) + "\n";
+    DWORD wrote = 0;
+    WriteFile(token.ours, handover.data(), static_cast<DWORD>(handover.size()), &wrote, nullptr);
+    CloseHandle(token.take_ours());
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
-    const auto kill_all = [&] {
-        if (job != nullptr) TerminateJobObject(job, 1);
-        TerminateProcess(process.hProcess, 1);
-        WaitForSingleObject(process.hProcess, INFINITE);
+    // The processes of the job still running, the child's own included.
+    const auto running = [&]() -> int {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+        if (job == nullptr || !QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                                         sizeof accounting, nullptr))
+            return 0;
+        return static_cast<int>(accounting.ActiveProcesses);
+    };
+    const auto collect = [&] {
+        records.finish();
+        printed.finish();
+        end.record = std::move(records.kept);
+        end.output = std::move(printed.kept);
+        end.output_bytes = printed.total;
     };
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -124,9 +203,12 @@ ChildEnd run_self(const ChildRun &run)
         if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0) break;
         const bool hung = watch.hung();
         if (hung || std::chrono::steady_clock::now() >= deadline) {
-            kill_all();
+            if (job != nullptr) TerminateJobObject(job, 1);
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, INFINITE);
             CloseHandle(process.hProcess);
             if (job != nullptr) CloseHandle(job);
+            collect();
             end.timed_out = true;
             end.call_hung = hung;
             end.call_seconds = watch.applied_seconds();
@@ -137,11 +219,13 @@ ChildEnd run_self(const ChildRun &run)
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     // Whatever the module started goes with the child.
+    end.stray_processes = running();
     if (job != nullptr) {
         TerminateJobObject(job, 1);
         CloseHandle(job);
     }
     CloseHandle(process.hProcess);
+    collect();
     if (code >= 0xC0000000u) {
         char text[64];
         std::snprintf(text, sizeof text, "crashed (exception 0x%08lX)", static_cast<unsigned long>(code));
@@ -153,11 +237,39 @@ ChildEnd run_self(const ChildRun &run)
     return end;
 }
 
-void prepare_child(const std::string &result_path)
+void prepare_child()
 {
-    crash_result_path = result_path;
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    SetUnhandledExceptionFilter(write_crash);
+    SetUnhandledExceptionFilter(end_on_crash);
+}
+
+bool take_result_channel(ResultChannel &channel)
+{
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    std::string line;
+    char c = 0;
+    DWORD got = 0;
+    while (line.size() < 200 && ReadFile(input, &c, 1, &got, nullptr) && got == 1 && c != '\n') line += c;
+    // The standard input reads the null device from now on.
+    HANDLE null = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetStdHandle(STD_INPUT_HANDLE, null);
+    std::freopen("NUL", "r", stdin);
+    if (input != nullptr && input != INVALID_HANDLE_VALUE) CloseHandle(input);
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) return false;
+    channel.token = line.substr(0, space);
+    const auto inherited = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::strtoull(line.c_str() + space + 1, nullptr, 10)));
+    // Not inherited by what the module starts.
+    SetHandleInformation(inherited, HANDLE_FLAG_INHERIT, 0);
+    channel.handle = reinterpret_cast<intptr_t>(inherited);
+    return inherited != nullptr;
+}
+
+void send_result(const ResultChannel &channel, const std::string &text)
+{
+    DWORD wrote = 0;
+    WriteFile(reinterpret_cast<HANDLE>(channel.handle), text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
+    FlushFileBuffers(reinterpret_cast<HANDLE>(channel.handle));
 }
 
 } // namespace validate
