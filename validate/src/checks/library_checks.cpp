@@ -13,7 +13,9 @@
 namespace validate {
 namespace {
 
-RegisterCheck exports("library.exports", "the 19 exports, found by their undecorated names",
+RegisterCheck exports("library.exports",
+                      "the " + std::to_string(DOVREL_EXPORT_COUNT) +
+                          " exports, found by their undecorated names",
                       [](Context &context) {
                           hostkit::Library library(context.module_path());
                           require(library.loaded(), library.error());
