@@ -114,8 +114,8 @@ int print_listings(Host &host)
     return 0;
 }
 
-RegisterCommand catalogue_command({"catalogue", "each module's family, its variants and their parameters",
-                                   false,
+RegisterCommand catalogue_command({"catalogue",
+                                   "each module's family, its variants and their parameters", false,
                                    [](CLI::App &command) {
                                        command.add_flag("--json", as_json,
                                                         "the catalogue as one JSON object (an "

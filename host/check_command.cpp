@@ -33,7 +33,8 @@ void define(CLI::App &command)
                        "the variant's number in the catalogue (dovrel-host catalogue)")
         ->required()
         ->type_name("VARIANT");
-    command.add_option("LIST", options.list, "the value list, e.g. \"4.7µ;50;E12;\" for a capacitor")
+    command
+        .add_option("LIST", options.list, "the value list, e.g. \"4.7µ;50;E12;\" for a capacitor")
         ->required()
         ->type_name("LIST");
     command
@@ -97,7 +98,8 @@ int check(Host &host)
         items.begin(), items.end(), [](const ItemReport &item) { return item.replaced; }));
     const int status = options.strict && replaced > 0 ? 1 : 0;
     if (options.json) {
-        print("%s\n", json_of(variant, variant_name, capacity, items, returned, replaced > 0).c_str());
+        print("%s\n",
+              json_of(variant, variant_name, capacity, items, returned, replaced > 0).c_str());
         return status;
     }
     if (host.quiet) {

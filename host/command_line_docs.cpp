@@ -32,22 +32,30 @@ std::string joined(const std::vector<std::string> &words)
     return text;
 }
 
-// The option words of `app` for compgen, and the cases that complete an
-// option's value: files, folders or language codes by its type name.
-void collect(const CLI::App &app, std::vector<std::string> &words, std::vector<std::string> &files,
-             std::vector<std::string> &folders, std::vector<std::string> &codes)
+// The option words of `app` for compgen, and by type name the options
+// whose value is completed otherwise (FILE and PATH: files, DIR: folders,
+// the rest: words of their own).
+using OptionsByType = std::map<std::string, std::vector<std::string>>;
+void collect(const CLI::App &app, std::vector<std::string> &words, OptionsByType &by_type)
 {
     for (const CLI::Option *option : visible_options(app)) {
         if (option->get_positional()) continue;
         const std::vector<std::string> names = names_of(*option);
         words.insert(words.end(), names.begin(), names.end());
-        const std::string type = option->get_type_name();
-        auto &target = type == "FILE" || type == "PATH" ? files
-                       : type == "DIR"                 ? folders
-                       : type == "CODE"                ? codes
-                                                       : words;
-        if (&target != &words) target.insert(target.end(), names.begin(), names.end());
+        std::string type = option->get_type_name();
+        if (type == "PATH") type = "FILE";
+        if (type.empty() || option->get_expected_min() == 0) continue;
+        auto &target = by_type[type];
+        target.insert(target.end(), names.begin(), names.end());
     }
+}
+
+// Whether the first argument of `command` is a variant.
+bool takes_variant_first(const CLI::App &command)
+{
+    for (const CLI::Option *option : visible_options(command))
+        if (option->get_positional()) return option->get_type_name() == "VARIANT";
+    return false;
 }
 
 std::string alternatives(std::vector<std::string> names)
@@ -97,20 +105,35 @@ std::string option_entries(const CLI::App &app)
 
 } // namespace
 
-std::string bash_completion(const CLI::App &app, const std::vector<std::string> &language_codes)
+std::string bash_completion(const CLI::App &app,
+                            const std::map<std::string, std::vector<std::string>> &values)
 {
-    std::vector<std::string> global, files, folders, codes;
-    collect(app, global, files, folders, codes);
-    std::vector<std::string> command_names;
+    std::vector<std::string> global;
+    OptionsByType by_type;
+    collect(app, global, by_type);
+    std::vector<std::string> command_names, variant_first;
     std::string per_command;
     for (const CLI::App *command : commands_of(app)) {
         command_names.push_back(command->get_name());
+        if (takes_variant_first(*command)) variant_first.push_back(command->get_name());
         std::vector<std::string> words;
-        collect(*command, words, files, folders, codes);
+        collect(*command, words, by_type);
         per_command += "    " + command->get_name() + ") words=\"" + joined(words) + " $global\" ;;\n";
     }
     std::string script = "# bash completion for dovrel-host, written by dovrel-host from its own\n"
                          "# command line.\n"
+                         "\n"
+                         "# The variants of the module(s) that the command line names.\n"
+                         "_dovrel_host_variants()\n{\n"
+                         "    local i args=()\n"
+                         "    for ((i = 1; i < COMP_CWORD - 1; i++)); do\n"
+                         "        case \"${COMP_WORDS[i]}\" in\n"
+                         "        --module|--unitconv) args+=(\"${COMP_WORDS[i]}\" \"${COMP_WORDS[i+1]}\") ;;\n"
+                         "        esac\n"
+                         "    done\n"
+                         "    \"${COMP_WORDS[0]}\" \"${args[@]}\" catalogue --json 2>/dev/null |\n"
+                         "        grep -o '\"variant\":[0-9]*' | cut -d: -f2 | sort -un\n"
+                         "}\n\n"
                          "_dovrel_host()\n{\n"
                          "    local cur=\"${COMP_WORDS[COMP_CWORD]}\"\n"
                          "    local prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
@@ -123,15 +146,20 @@ std::string bash_completion(const CLI::App &app, const std::vector<std::string> 
                          "        esac\n"
                          "    done\n"
                          "    case \"$prev\" in\n";
-    if (!files.empty())
-        script += "    " + alternatives(files) +
-                  ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
-    if (!folders.empty())
-        script += "    " + alternatives(folders) +
-                  ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
-    if (!codes.empty())
-        script += "    " + alternatives(codes) + ") COMPREPLY=($(compgen -W \"" +
-                  joined(language_codes) + "\" -- \"$cur\")); return ;;\n";
+    for (const auto &[type, options] : by_type) {
+        const std::string reply =
+            type == "FILE"      ? "COMPREPLY=($(compgen -f -- \"$cur\"))"
+            : type == "DIR"     ? "COMPREPLY=($(compgen -d -- \"$cur\"))"
+            : type == "VARIANT" ? "COMPREPLY=($(compgen -W \"$(_dovrel_host_variants)\" -- \"$cur\"))"
+            : values.count(type) != 0
+                ? "COMPREPLY=($(compgen -W \"" + joined(values.at(type)) + "\" -- \"$cur\"))"
+                : "COMPREPLY=()";
+        script += "    " + alternatives(options) + ") " + reply + "; return ;;\n";
+    }
+    if (!variant_first.empty())
+        script += "    " + alternatives(variant_first) +
+                  ") [ \"$prev\" = \"$command\" ] && COMPREPLY=($(compgen -W \"$(_dovrel_host_variants)\" "
+                  "-- \"$cur\")) && return ;;\n";
     script += "    esac\n"
               "    case \"$command\" in\n"
               "    \"\") words=\"" + joined(command_names) + " $global\" ;;\n" + per_command +

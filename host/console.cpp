@@ -32,6 +32,13 @@ void write_text(std::FILE *stream, std::string_view text)
     if (stream == stderr) std::fflush(stdout);
     platform::write_text(stream, text);
     if (stream == stderr) std::fflush(stderr);
+    check_stream(stream);
+    if (stream == stderr) check_stream(stdout);
+}
+
+void check_stream(std::FILE *stream)
+{
+    if (std::ferror(stream) != 0 && platform::closed_pipe(stream)) throw ClosedPipe{};
 }
 
 void print(const char *format, ...)

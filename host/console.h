@@ -15,4 +15,12 @@ namespace host {
 // UTF-8 text to `stream` as it is.
 void write_text(std::FILE *stream, std::string_view text);
 
+// Thrown when a write meets a pipe whose reader has gone (dovrel-host ...
+// | head): the program then ends at once, quietly, with this status.
+struct ClosedPipe {};
+constexpr int closed_pipe_status = 0;
+
+// Throws ClosedPipe when `stream` failed on a closed pipe.
+void check_stream(std::FILE *stream);
+
 } // namespace host

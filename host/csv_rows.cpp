@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console.h"
+
 namespace host {
 
 CsvRows::CsvRows(std::FILE *stream, CsvThinning thinning) : stream_(stream), thinning_(thinning)
@@ -13,13 +15,16 @@ CsvRows::CsvRows(std::FILE *stream, CsvThinning thinning) : stream_(stream), thi
 void CsvRows::write(const Sample &sample)
 {
     std::fprintf(stream_, "%.9g,%.9g,%.9g\n", sample.time, sample.voltage, sample.current);
+    check_stream(stream_);
     written_step_ = sample.step;
 }
 
 void CsvRows::add(const Sample &sample)
 {
     if (thinning_.interval > 0) {
-        if (sample.step != 0 && sample.time < next_time_) return;
+        // A row is due at each multiple of the interval; n h that lands a
+        // rounding below it is that row, not the step after it.
+        if (sample.step != 0 && sample.time < next_time_ - 1e-9 * thinning_.interval) return;
         write(sample);
         // The next multiple of the interval after this row.
         next_time_ = (std::floor(sample.time / thinning_.interval + 1e-9) + 1) * thinning_.interval;

@@ -156,7 +156,7 @@ std::u16string edit_values(Host &host, const hostkit::Variant &variant,
         std::u16string typed;
         const char *why;
     } edits[] = {
-        {join_items(bad), "bad values give way to the defaults"},
+        {join_items(bad), "values that are no number and no name: what the module makes of them"},
         {story_values(in_english), "the values of the story, as the module takes them"},
     };
     std::u16string checked;
@@ -256,13 +256,14 @@ void controls(Host &host)
         part.CompoVariant = static_cast<uint16_t>(variant.number);
         part.CompoNumber = static_cast<uint16_t>(2 + variant.number);
         host.module.MakeCompo(0, 0, components.variable(), 0, 0, 0, host.language);
-        const std::u16string values = check_value_list(host, variant.number, variant.default_list());
+        const std::u16string values =
+            check_value_list(host, variant.number, variant.default_list());
         store_items(part, list_items(values));
         dovrel_control control{};
         const uint8_t code = host.module.TypeCompoVisual(&part, &control, 0);
         if (code == 0) {
-            print("  %s%u (variant %d): TypeCompoVisual -> 0, no control\n", prefix_of(part).c_str(),
-                  part.CompoNumber, variant.number);
+            print("  %s%u (variant %d): TypeCompoVisual -> 0, no control\n",
+                  prefix_of(part).c_str(), part.CompoNumber, variant.number);
             continue;
         }
         std::u16string unit;
@@ -293,7 +294,8 @@ int demo(Host &host)
     hostkit::HostArray<dovrel_component> components(1);
     place(host, variant, components, bitmaps);
     descriptors(variant);
-    const hostkit::Variant &english_variant = in_english.variants[static_cast<size_t>(variant.number)];
+    const hostkit::Variant &english_variant =
+        in_english.variants[static_cast<size_t>(variant.number)];
     const std::u16string values = edit_values(host, variant, english_variant);
     hostkit::HostArray<dovrel_element> elements(1);
     if (!build_element(host, components, elements, values)) return 1;
@@ -304,7 +306,8 @@ int demo(Host &host)
     return bitmaps.failed ? 1 : 0;
 }
 
-RegisterCommand command({"demo", "one part from the palette to the solver (a capacitor to its destruction)",
+RegisterCommand command({"demo",
+                         "one part from the palette to the solver (a capacitor to its destruction)",
                          true, define, demo});
 
 } // namespace

@@ -41,7 +41,8 @@ int identity(Host &host)
     return 0;
 }
 
-RegisterCommand command({"identity", "each module's identity texts", false, define, identity, true});
+RegisterCommand command({"identity", "each module's identity texts", false, define, identity,
+                         true});
 
 } // namespace
 } // namespace host

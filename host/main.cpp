@@ -90,7 +90,8 @@ std::unique_ptr<hostkit::Session> open_session(const std::string &path, const Ch
         const bool module = e.kind() == hostkit::SessionError::Kind::module_not_loaded;
         const std::vector<std::string> places =
             library_candidates(module ? path : choice.unitconv_path);
-        const bool not_loaded = module || e.kind() == hostkit::SessionError::Kind::conversion_not_loaded;
+        const bool not_loaded =
+            module || e.kind() == hostkit::SessionError::Kind::conversion_not_loaded;
         if (not_loaded && places.size() > 1)
             what += " (looked for in the current folder, then beside the program as " +
                     places.back() + ")";
@@ -131,7 +132,7 @@ int run_command(const Command &command, const Choice &choice)
 
 } // namespace
 
-int run(const std::vector<std::string> &arguments)
+static int run_program(const std::vector<std::string> &arguments)
 {
     const std::string module_file = hostkit::library_file("Dovrel");
     const std::string unitconv_file = hostkit::library_file("unitconv");
@@ -154,7 +155,8 @@ int run(const std::vector<std::string> &arguments)
                    "the value-conversion library (default: " + unitconv_file +
                        " beside the program)")
         ->type_name("PATH");
-    app.add_option("--lang", choice.language, "language code (default " + std::to_string(english) + "): " + language_list())
+    app.add_option("--lang", choice.language,
+                   "language code (default " + std::to_string(english) + "): " + language_list())
         ->check(language_code())
         ->type_name("CODE");
     app.add_flag("-q,--quiet", choice.quiet,
@@ -209,8 +211,10 @@ int run(const std::vector<std::string> &arguments)
     if (choice.completion || choice.manual) {
         std::vector<std::string> codes;
         for (const Language &language : languages) codes.push_back(std::to_string(language.code));
-        write_text(stdout, choice.completion ? bash_completion(app, codes)
-                                             : manual_page(app, DOVREL_HOST_VERSION));
+        const std::vector<std::string> series(std::begin(series_names), std::end(series_names));
+        write_text(stdout, choice.completion
+                               ? bash_completion(app, {{"CODE", codes}, {"SERIES", series}})
+                               : manual_page(app, DOVREL_HOST_VERSION));
         return 0;
     }
 
@@ -234,7 +238,8 @@ int run(const std::vector<std::string> &arguments)
             if (command.name == sub->get_name()) chosen = &command;
     try {
         if (!empty_option.empty())
-            throw UsageError(empty_option + ": an empty value; leave the option out for its default");
+            throw UsageError(empty_option +
+                             ": an empty value; leave the option out for its default");
         const std::vector<std::string> stray = app.remaining();
         if (!stray.empty()) {
             const std::string &first = stray.front();
@@ -250,7 +255,8 @@ int run(const std::vector<std::string> &arguments)
             throw UsageError("no command given; the commands are " + command_names());
         }
         choice.unitconv_given = unitconv->count() > 0;
-        if (choice.module_paths.empty()) choice.module_paths.push_back(hostkit::default_module_path());
+        if (choice.module_paths.empty())
+            choice.module_paths.push_back(hostkit::default_module_path());
         return run_command(*chosen, choice);
     } catch (const UsageError &e) {
         std::fflush(stdout);
@@ -265,6 +271,18 @@ int run(const std::vector<std::string> &arguments)
         print_to(stderr, "dovrel-host: %s%s%s\n", chosen ? chosen->name.c_str() : "",
                      chosen ? ": " : "", e.what());
         return 1;
+    }
+}
+
+int run(const std::vector<std::string> &arguments)
+{
+    // A reader that has gone (| head) ends the program quietly, wherever
+    // the write was.
+    platform::keep_running_on_closed_pipes();
+    try {
+        return run_program(arguments);
+    } catch (const ClosedPipe &) {
+        return closed_pipe_status;
     }
 }
 

@@ -17,7 +17,6 @@ enum Variant : uint16_t {
     polarized = DOVREL_VARIANT_POLARIZED,
     variable = DOVREL_VARIANT_VARIABLE
 };
-constexpr int variant_count = 3;
 
 // CalCompo's analysis modes that the host drives.
 constexpr uint16_t mode_transient = DOVREL_MODE_TRANSIENT;
@@ -37,6 +36,9 @@ struct Language {
 constexpr std::array<Language, DOVREL_LANGUAGE_COUNT> languages{{DOVREL_LANGUAGES(HOST_LANGUAGE)}};
 #undef HOST_LANGUAGE
 constexpr uint16_t english = DOVREL_LANGUAGE_ENGLISH;
+
+// The names that the capacitor's series item takes (and empty, for none).
+constexpr std::string_view series_names[] = {"E3", "E6", "E12", "E24", "E48", "E96", "E192"};
 
 // The items of a value list, in the descriptors' order.
 enum Item : size_t { item_capacitance, item_max_voltage, item_series, item_position };

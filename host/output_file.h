@@ -12,7 +12,9 @@ namespace host {
 
 class OutputFile {
 public:
-    // Opens `path` for writing, or throws a Failure naming it.
+    // Opens `path` for writing, or throws a Failure naming it. A path to
+    // the file behind standard output (/dev/stdout) is standard output.
+    // A file not closed when the object goes is removed.
     explicit OutputFile(const std::string &path);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
@@ -31,8 +33,12 @@ private:
     std::FILE *file_;
 };
 
-// Refuses (a UsageError) two options that name the same file; "-" counts
-// as a file too. Each entry is an option's name and its path; empty paths
+// Whether `path` is "-" or names the file behind standard output.
+bool on_standard_output(const std::string &path);
+
+// Refuses (a UsageError) two options that name the same file, however
+// spelled (links, letter case on Windows, /dev/stdout); "-" counts as a
+// file too. Each entry is an option's name and its path; empty paths
 // are not given.
 struct NamedOutput {
     const char *option;

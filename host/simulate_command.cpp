@@ -68,7 +68,8 @@ void define(CLI::App &command)
         "capacitance in farads, checked by the module (default 10µ)");
     add("--max-voltage", options.max_voltage, "VALUE",
         "voltage limit in volts, checked by the module; 0 no limit (default 0)");
-    add("--series", options.series, "NAME", "E-series of the capacitance (default E24)");
+    add("--series", options.series, "SERIES",
+        "E-series of the capacitance: E3, E6, E12, E24, E48, E96 or E192 (default E24)");
     add("--source", options.source, "VALUE", "source voltage in volts (default 10)");
     add("--resistance", options.resistance, "VALUE", "series resistance in ohms (default 1k)");
     add("--step", options.step, "VALUE", "step length in seconds (default RC / 1000)");
@@ -124,6 +125,18 @@ std::string count_text(double count)
     return written;
 }
 
+// A fraction as a percentage to read: "23.3 %", "4.5e+07 %" for a huge one.
+std::string percent_text(double fraction, int decimals = 1)
+{
+    char text[40];
+    const double percent = 100 * fraction;
+    if (std::fabs(percent) < 1e4)
+        std::snprintf(text, sizeof text, "%.*f %%", decimals, percent);
+    else
+        std::snprintf(text, sizeof text, "%.3g %%", percent);
+    return text;
+}
+
 // A time as an option value the user can type back: "62.17ms".
 std::string option_time(double seconds)
 {
@@ -143,9 +156,11 @@ std::vector<std::u16string> checked_values(Host &host, std::FILE *text)
     const hostkit::Family in_english = hostkit::read_family(host.module, english);
     const hostkit::Variant *capacitor = host.family().variant(polarized);
     if (capacitor == nullptr || !charges_as_capacitor(in_english.variants[polarized]))
-        throw Failure("simulate charges a polarized capacitor: variant " + std::to_string(polarized) +
+        throw Failure("simulate charges a polarized capacitor: variant " +
+                      std::to_string(polarized) +
                       " with a capacitance in F and a voltage limit in V as its first items, "
-                      "which " + utf8(host.family().name) + " does not offer");
+                      "which " +
+                      utf8(host.family().name) + " does not offer");
     std::vector<std::u16string> typed = list_items(capacitor->default_list());
     typed.resize(items_used(polarized));
     for (size_t i = 0; i < typed.size(); ++i)
@@ -186,14 +201,15 @@ void warn_before_run(double rc, double h, int64_t steps, const Circuit &circuit,
     if (h > rc * fine_step_fraction) {
         print_to(stderr,
                  "dovrel-host: simulate: warning: the step %s is coarser than RC/20 = %s: the "
-                 "stepped curve rises %.1f %% slower than the exact one",
+                 "stepped curve rises %s slower than the exact one",
                  time_text(h).c_str(), time_text(rc * fine_step_fraction).c_str(),
-                 100 * step_lag(rc, h));
+                 percent_text(step_lag(rc, h)).c_str());
         if (crossing)
-            print_to(stderr, ", so the destruction is expected at %s instead of %s (%.1f %% late)",
+            print_to(stderr, ", so the destruction is expected at %s instead of %s (%s late)",
                      time_text(crossing->stepped).c_str(),
                      time_text(crossing->analytic).c_str(),
-                     100 * (crossing->stepped - crossing->analytic) / crossing->analytic);
+                     percent_text((crossing->stepped - crossing->analytic) / crossing->analytic)
+                         .c_str());
         print_to(stderr, "\n");
     }
     if (crossing && steps < crossing->step)
@@ -248,8 +264,8 @@ int simulate(Host &host)
     if ((!options.csv_every.empty() || !options.csv_interval.empty()) && options.csv.empty())
         throw UsageError("--csv-every and --csv-interval thin the CSV file, and no --csv is given");
     refuse_shared_outputs({{"--csv", options.csv}, {"--plot", options.plot}});
-    const bool file_on_stdout = options.csv == OutputFile::standard_output ||
-                                options.plot == OutputFile::standard_output;
+    const bool file_on_stdout = (!options.csv.empty() && on_standard_output(options.csv)) ||
+                                (!options.plot.empty() && on_standard_output(options.plot));
     if (options.json && file_on_stdout)
         throw UsageError("--json and a file on standard output (-) cannot share it");
     // With a file on standard output, the text goes to standard error.
@@ -283,11 +299,29 @@ int simulate(Host &host)
     host.module.CalOpera(0, elements.variable(), 0, 0, host.language, 0, 0, 0, &operating);
     const double capacitance = operating.OpValues[1];
     const double max_voltage = elements[0].ElemValues[1];
-    if (!(capacitance > 0))
-        throw Failure("the module gave a capacitance of " + std::to_string(capacitance));
+    if (!(capacitance > 0) || !std::isfinite(capacitance))
+        throw Failure("the module gave a capacitance of " + si_text(capacitance, "F") +
+                      ", which cannot be charged");
 
+    // A circuit whose numbers leave the floating-point range has no run.
     const double rc = circuit.resistance * capacitance;
+    if (!std::isfinite(rc))
+        throw Failure("RC = " + si_text(circuit.resistance, "Ω") + " × " +
+                      si_text(capacitance, "F") + " is beyond the range of numbers: no run");
+    if (!std::isfinite(circuit.source / circuit.resistance))
+        throw Failure("the current at t = 0, " + si_text(circuit.source, "V") + " / " +
+                      si_text(circuit.resistance, "Ω") +
+                      ", is beyond the range of numbers: no run");
     const double h = options.step.empty() ? rc / 1000.0 : step_option;
+    if (!(h > 0))
+        throw Failure("the step RC/1000 = " + si_text(rc, "s") + "/1000 is below the range of "
+                      "numbers: no run");
+    if (!options.duration.empty() && duration_option < h)
+        throw UsageError("--duration " + options.duration + " is shorter than one step, " +
+                         time_text(h) +
+                         (options.step.empty() ? " (RC/1000); a --step of at most the duration "
+                                                 "runs it"
+                                               : " (--step " + options.step + ")"));
     double planned = std::max(1.0, std::ceil((options.duration.empty() ? 5.0 * rc
                                                                         : duration_option) /
                                              h));
@@ -358,6 +392,7 @@ int simulate(Host &host)
         run_transient(host, components.variable(), elements.variable(), circuit, capacitance, h,
                       steps, take, [] { return platform::interrupted(); });
     progress.clear();
+    if (!transient.fault.empty()) throw Failure(transient.fault);
     if (transient.failed) return 1;
     const Sample &last = transient.steps > 0 ? transient.last : start;
     if (last.step % every != 0) row(last);
@@ -371,8 +406,9 @@ int simulate(Host &host)
     const bool destroyed = !transient.destruction.empty();
     const std::string cause = destroyed ? destruction_cause(last.voltage, max_voltage) : "";
     if (plot) {
-        PlotMarks marks{capacitance, circuit.resistance, circuit.source, max_voltage, {}};
+        PlotMarks marks{capacitance, circuit.resistance, circuit.source, max_voltage, {}, {}};
         if (destroyed) marks.destruction = PlotMarks::Destruction{last.time, last.voltage, cause};
+        if (transient.stopped) marks.interrupted_at = last.time;
         plot->write(svg_plot(trace, marks));
         plot->close();
         if (chatty && !plot->is_standard_output())
@@ -433,8 +469,7 @@ int simulate(Host &host)
                       max_voltage, std::fabs(circuit.source), expected);
         std::string line = buffer;
         if (destroyed) {
-            std::snprintf(buffer, sizeof buffer, "; difference %.3f %%", 100.0 * difference);
-            line += buffer;
+            line += "; difference " + percent_text(difference, 3);
         }
         // --tolerance P: the run fails unless the destruction came within
         // P % of that time.

@@ -446,7 +446,9 @@ std::string title_of(const PlotMarks &marks)
     return si_text(marks.capacitance, "F") + ", " + si_text(marks.resistance, "Ω") + ", " +
            si_text(marks.source, "V") + " source, " +
            (marks.max_voltage > 0 ? si_text(marks.max_voltage, "V") + " limit"
-                                  : std::string("no voltage limit"));
+                                  : std::string("no voltage limit")) +
+           (marks.interrupted_at ? "; interrupted at t = " + time_text(*marks.interrupted_at)
+                                 : std::string());
 }
 
 // Where the drawn voltage first passes the limit (|V| > Vmax), between
@@ -491,8 +493,13 @@ std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks)
     // taken in, one far beyond is shown as an arrow at the edge.
     std::vector<Level> levels{{marks.source, "#555", "8,5", "source " + si_text(marks.source, "V")}};
     if (marks.max_voltage > 0)
-        levels.push_back({marks.source < 0 ? -marks.max_voltage : marks.max_voltage, "#e67e22",
-                          "4,3", "limit " + si_text(marks.max_voltage, "V")});
+    {
+        // The module limits |V|: the level drawn is the one on the side the
+        // source drives to, labelled with its own sign, so that an arrow to
+        // it points where the label's value lies.
+        const double limit = marks.source < 0 ? -marks.max_voltage : marks.max_voltage;
+        levels.push_back({limit, "#e67e22", "4,3", "limit " + si_text(limit, "V")});
+    }
     const double span = v_high - v_low;
     const auto within_reach = [&](double value) {
         return value >= v_low - span && value <= v_high + span;

@@ -54,6 +54,8 @@ struct PlotMarks {
         std::string cause; // "over-voltage", "reverse polarity"
     };
     std::optional<Destruction> destruction;
+    // The run was stopped (Ctrl-C) at this time: the plot says so.
+    std::optional<double> interrupted_at;
 };
 
 // The SVG text of the plot.

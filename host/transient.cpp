@@ -1,5 +1,7 @@
 #include "transient.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "hostkit/host_array.h"
@@ -57,6 +59,14 @@ Transient run_transient(Host &host, dovrel_component **components, dovrel_elemen
              messages.data(), message_capacity, 0, &status, settings.variable());
         if (host.channel.count() != reports_at_start) {
             transient.failed = true;
+            break;
+        }
+        if (!std::isfinite(v) || !std::isfinite(current)) {
+            transient.failed = true;
+            transient.fault = "step " + std::to_string(n) + " gives " +
+                              (std::isfinite(v) ? "the current " + std::to_string(current) + " A"
+                                                : "the voltage " + std::to_string(v) + " V") +
+                              ", not a finite number: the run stops with nothing written";
             break;
         }
         transient.last = {n, static_cast<double>(n) * h, v, current};

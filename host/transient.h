@@ -34,6 +34,7 @@ struct Transient {
     Sample last{};              // the last sample, valid when steps > 0
     std::u16string destruction; // the first destruction text; empty if none
     bool failed = false;        // an error report ended the run
+    std::string fault;          // why the run failed on a number that is not finite
     bool stopped = false;       // `stop` ended the run before its last step
 };
 

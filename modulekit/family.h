@@ -11,9 +11,9 @@
 // holds the data files texts.tsv (the texts in every language, numbered by
 // text offset) and bitmaps.txt (the pictures IMAG1 ... IMAGn). The table
 // is defined either in a header of the folder, family_table.h, as
-// `inline constexpr Family family{...}` (the exports are then compiled
-// with it: the family's step inlines into CalCompo), or in one of its
-// .cpp files as `const Family family{...}`.
+// `constexpr Family family{...}` in namespace dovrel::kit (the exports are
+// then compiled with it: the family's step inlines into CalCompo), or in
+// one of its .cpp files as `const Family family{...}`.
 //
 // Every hook may be null; the default of each is written beside it. A
 // field added to the table has a default, so that a family written for
@@ -272,10 +272,10 @@ struct Family {
 
 } // namespace dovrel::kit
 
-// The module's family, defined in the family folder.
-#if __has_include("family_table.h")
-#include "family_table.h"
-#else
+// The module's family, defined in one of the family folder's .cpp files;
+// a family whose table is a constant in its family_table.h has it from
+// there (the exports include it through exports/the_family.h).
+#if !__has_include("family_table.h")
 namespace dovrel::kit {
 extern const Family family;
 } // namespace dovrel::kit

@@ -13,7 +13,9 @@ if [ "${1:-}" = "--native" ]; then
     shift
 fi
 cmake --preset "$preset" -DDOVREL_TESTS=OFF >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)" --target dovrel unitconv dovrel-host
+# The whole build (without the tests), so that `cmake --install` of it
+# finds every file it installs.
+cmake --build --preset "$preset" -j "$(nproc)"
 mkdir -p build/demo
 if [ "$preset" = win64 ]; then
     wine build/win64/dovrel-host.exe demo --out build/demo "$@"

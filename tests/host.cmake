@@ -78,7 +78,8 @@ if(NOT WIN32)
                "options;dovrel-host simulate --csv-e;--csv-every"
                "global options;dovrel-host check --la;--lang"
                "languages;dovrel-host --lang 2;22 25"
-               "after the command;dovrel-host -q bitmaps --op;--opaque")
+               "after the command;dovrel-host -q bitmaps --op;--opaque"
+               "series names;dovrel-host simulate --series E1;E12 E192")
     list(GET case 0 what)
     list(GET case 1 line)
     list(GET case 2 expected)
@@ -86,6 +87,23 @@ if(NOT WIN32)
              COMMAND bash -c "source \"$0\" && COMP_WORDS=($1) && COMP_CWORD=$((\${#COMP_WORDS[@]} - 1)) && _dovrel_host && echo \"[\${COMPREPLY[*]}]\""
                      ${CMAKE_BINARY_DIR}/host/dovrel-host.bash "${line}")
     set_tests_properties("host_completion_${what}" PROPERTIES
+      PASS_REGULAR_EXPRESSION "^\\[${expected}\\]\n$")
+  endforeach()
+  # Variants come from the module that the command line names.
+  foreach(case "check;Dovrel.so;0 1 2" "check;resistor-module/Resist.so;0 1" "demo --variant;Resist.so;0")
+    list(GET case 0 words)
+    list(GET case 1 module)
+    list(GET case 2 expected)
+    string(REPLACE " " ";" words "${words}")
+    list(LENGTH words count)
+    math(EXPR current "${count} + 3")
+    string(REPLACE ";" "_" name "${words}_${module}")
+    string(REPLACE ";" " " words "${words}")
+    add_test(NAME "host_completion_variants_${name}"
+             COMMAND bash -c "source \"$0\" && COMP_WORDS=(\"$1\" --module \"$2\" ${words} '') && COMP_CWORD=${current} && _dovrel_host && echo \"[\${COMPREPLY[*]}]\""
+                     ${CMAKE_BINARY_DIR}/host/dovrel-host.bash $<TARGET_FILE:dovrel-host> ${module}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties("host_completion_variants_${name}" PROPERTIES
       PASS_REGULAR_EXPRESSION "^\\[${expected}\\]\n$")
   endforeach()
   find_program(DOVREL_GROFF groff)

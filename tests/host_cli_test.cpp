@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,43 @@ const Row rows[] = {
     {"OneModuleCommand", {"--module", "%Dovrel", "--module", "%Resist", "check", "0", "1k;"}, 2,
      "--module is given 2 times; check works on one module"},
 
+    // Faults an engineer found: each is a clear failure or refusal now.
+    {"NotFiniteCircuit", {"simulate", "--capacitance", "1e308", "--resistance", "1e308", "--csv",
+                          "@/not-finite.csv", "--json"}, 1,
+     "RC = 1e\\+308 Ω × 1e\\+308 F is beyond the range of numbers: no run", "outcome|inf|nan"},
+    {"NotFiniteStep", {"simulate", "--capacitance", "1e308", "--resistance", "1e-307", "--step",
+                       "1000", "--duration", "2000", "--csv", "@/not-finite-step.csv",
+                       "--plot", "@/not-finite-step.svg"}, 1,
+     "step 1 gives the current inf A, not a finite number: the run stops with nothing written",
+     "summary"},
+    {"EmptyCapacitance", {"simulate", "--capacitance", ""}, 2,
+     "--capacitance: an empty value; leave the option out for its default", "t \\(s\\)"},
+    {"EmptyMaxVoltage", {"simulate", "--max-voltage", "", "--source", "63.5"}, 2,
+     "--max-voltage: an empty value", "t \\(s\\)"},
+    {"EmptyCsvPath", {"simulate", "--csv", ""}, 2, "--csv: an empty value"},
+    {"EmptyPlotPath", {"simulate", "--plot", ""}, 2, "--plot: an empty value"},
+    {"EmptyModulePath", {"--module", "", "identity"}, 2, "--module: an empty value"},
+    {"DurationBelowOneStep", {"simulate", "--duration", "1ns"}, 2,
+     "--duration 1ns is shorter than one step, 10 µs \\(RC/1000\\)", "t \\(s\\)"},
+    {"DurationBelowTheGivenStep", {"simulate", "--duration", "1u", "--step", "2u"}, 2,
+     "--duration 1u is shorter than one step, 2 µs \\(--step 2u\\)"},
+    {"HugeStepInEngineeringNotation", {"simulate", "--step", "1e300"}, 0,
+     "the step [0-9.e+]+ h is coarser than RC/20 = 500 µs: the stepped curve rises [0-9.]+e\\+[0-9]+ % "
+     "slower", "[0-9]{12}"},
+#ifdef _WIN32
+    {"LetterCaseIsOneFile", {"simulate", "--csv", "@/case.csv", "--plot", "@/CASE.CSV"}, 2,
+     "--csv and --plot name the same file"},
+#else
+    {"LetterCaseIsTwoFiles", {"simulate", "--csv", "@/case.csv", "--plot", "@/CASE.CSV",
+                              "--duration", "1m"}, 0, "summary"},
+    {"StandardOutputByItsPath", {"simulate", "--csv", "/dev/stdout", "--json"}, 2,
+     "--json and a file on standard output"},
+    {"StandardOutputTwiceByPath", {"simulate", "--csv", "/dev/stdout", "--plot", "-"}, 2,
+     "--csv and --plot name the same file, /dev/stdout and -"},
+#endif
+    {"InductorFamily", {"--module", "%Induct", "check", "1", "abc;2;"}, 0,
+     "variant 1 \\(Ferrite core\\)(.|\\n)* Inductance +H +abc +abc +kept"},
+
     // Where a bare module name is looked for: the current folder first,
     // then beside the program; the loader's reason when none loads.
     {"ModuleInTheCurrentFolder", {"--module", std::string("Dovrel") + library_suffix, "catalogue"}, 0,
@@ -565,6 +603,7 @@ TEST_F(HostCommandLine, InterruptedRunKeepsWholeRowsAndAPlot)
         << lines.back();
     const std::string plot = contents_of(svg);
     EXPECT_NE(plot.find("<polyline"), std::string::npos);
+    EXPECT_NE(plot.find("; interrupted at t = "), std::string::npos);
     EXPECT_EQ(plot.substr(plot.size() - 7), "</svg>\n");
 }
 #endif
@@ -602,6 +641,152 @@ TEST_F(HostCommandLine, PicturesHaveATransparentBackgroundUnlessOpaque)
         EXPECT_GT(clear, 0) << name;
         EXPECT_LT(clear, all) << name;
         EXPECT_EQ(clear_pixels(opaque / name).first, 0) << name;
+    }
+}
+
+// A run that fails on a number leaves no file behind, neither one it
+// never opened nor one it had begun.
+TEST_F(HostCommandLine, NonFiniteResultsLeaveNoFile)
+{
+    for (const char *file : {"not-finite.csv", "not-finite-step.csv", "not-finite-step.svg"})
+        EXPECT_FALSE(fs::exists(scratch() / file)) << file;
+    const fs::path csv = scratch() / "not-finite-again.csv";
+    std::ofstream(csv) << "an older run\n";
+    EXPECT_EQ(run_host({"simulate", "--capacitance", "1e308", "--resistance", "1e-307", "--step",
+                        "1000", "--duration", "2000", "--csv", utf8_of(csv)})
+                  .status,
+              1);
+    EXPECT_FALSE(fs::exists(csv));
+}
+
+#ifndef _WIN32
+// Two spellings of one file, through a link, are one file; so is a link to
+// a file not yet written.
+TEST_F(HostCommandLine, OutputsComparedByTheFileNotItsSpelling)
+{
+    const fs::path folder = scratch() / "linked";
+    fs::create_directories(folder);
+    fs::create_symlink("x.svg", folder / "to-x.csv");
+    const Outcome before = run_host({"simulate", "--csv", utf8_of(folder / "to-x.csv"), "--plot",
+                                     utf8_of(folder / "x.svg")});
+    EXPECT_EQ(before.status, 2) << before.output;
+    std::ofstream(folder / "x.svg") << "kept\n";
+    const Outcome after = run_host({"simulate", "--csv", utf8_of(folder / "to-x.csv"), "--plot",
+                                    utf8_of(folder / "x.svg")});
+    EXPECT_EQ(after.status, 2) << after.output;
+    EXPECT_NE(after.output.find("name the same file"), std::string::npos) << after.output;
+    EXPECT_EQ(contents_of(folder / "x.svg"), "kept\n");
+}
+#endif
+
+// A reader that goes (| head) ends the program at once and quietly, with
+// status 0, whatever it was writing.
+TEST_F(HostCommandLine, ClosedPipeEndsQuietly)
+{
+#ifdef _WIN32
+    const fs::path program = program_folder() / "dovrel-host.exe";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inherit, 0));
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    const fs::path log = scratch() / "closed-pipe.txt";
+    HANDLE error = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = write_end;
+    startup.hStdError = error;
+    PROCESS_INFORMATION process{};
+    std::wstring command_line = quoted(program.wstring()) + L" simulate --csv - --duration 10";
+    ASSERT_TRUE(CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, nullptr, &startup, &process));
+    CloseHandle(write_end);
+    char some[100];
+    DWORD got = 0;
+    ReadFile(read_end, some, sizeof some, &got, nullptr);
+    CloseHandle(read_end);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 255;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(error);
+    EXPECT_EQ(status, 0u);
+    const std::string messages = contents_of(log);
+#else
+    const std::string program = utf8_of(program_folder() / "dovrel-host");
+    const fs::path log = scratch() / "closed-pipe.txt";
+    const std::string command = "\"" + program + "\" simulate --csv - --duration 10 2>\"" +
+                                utf8_of(log) + "\" | head -c 100 >/dev/null; echo \"$? ${PIPESTATUS[0]}\"";
+    FILE *shell = popen(("bash -c '" + command + "'").c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    char line[64] = {};
+    ASSERT_NE(fgets(line, sizeof line, shell), nullptr);
+    pclose(shell);
+    EXPECT_STREQ(line, "0 0\n");
+    const std::string messages = contents_of(log);
+#endif
+    EXPECT_EQ(messages.find("dovrel-host: simulate:"), std::string::npos) << messages;
+}
+
+// Columns line up by what a terminal shows: CJK characters take two
+// columns and Devanagari's combining marks none.
+size_t columns_of(const std::string &text)
+{
+    size_t columns = 0;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) c = (c << 6) | (text[i + k] & 0x3F);
+        const bool mark = (c >= 0x0900 && c <= 0x0902) || c == 0x093C ||
+                          (c >= 0x0941 && c <= 0x0948) || c == 0x094D;
+        const bool wide = (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFF60);
+        columns += mark ? 0 : wide ? 2 : 1;
+        i += length;
+    }
+    return columns;
+}
+
+TEST_F(HostCommandLine, ColumnsAlignByDisplayWidth)
+{
+    for (const char *language : {"17", "4", "57"}) {
+        const Outcome outcome = run_host({"--lang", language, "check", "0", "4.8µ;50;E12;"});
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        // The header and the three item lines: "typed" and each typed
+        // value start in one column.
+        std::vector<size_t> starts;
+        std::istringstream lines(outcome.output);
+        for (std::string line; std::getline(lines, line);) {
+            for (const char *typed : {"typed  ", "4.8µ  ", " 50  ", " E12  "}) {
+                const size_t at = line.find(typed);
+                if (at == std::string::npos || line.find("typed:") != std::string::npos) continue;
+                starts.push_back(columns_of(line.substr(0, at)) + (typed[0] == ' ' ? 1 : 0));
+                break;
+            }
+        }
+        ASSERT_EQ(starts.size(), 4u) << outcome.output;
+        for (const size_t start : starts) EXPECT_EQ(start, starts.front()) << language << "\n" << outcome.output;
+    }
+}
+
+// Rows at each multiple of an interval, stamped n h: 0.3 is the row of
+// step 30, not of step 31 because 3 x 0.1 rounds above 0.3.
+TEST_F(HostCommandLine, IntervalRowsFallOnTheirMultiples)
+{
+    const fs::path csv = scratch() / "interval.csv";
+    ASSERT_EQ(run_host({"-q", "simulate", "--duration", "1", "--step", "10m", "--csv-interval",
+                        "100m", "--csv", utf8_of(csv)})
+                  .status,
+              0);
+    const std::vector<std::string> lines = lines_of(csv);
+    ASSERT_EQ(lines.size(), 1u + 1 + 10);
+    for (size_t k = 1; k <= 10; ++k) {
+        const std::string time = lines[1 + k].substr(0, lines[1 + k].find(','));
+        EXPECT_NEAR(std::stod(time), 0.1 * static_cast<double>(k), 1e-12) << lines[1 + k];
+        EXPECT_LE(time.size(), 3u) << lines[1 + k];
     }
 }
 

@@ -82,7 +82,7 @@ TEST(SvgPlot, AxesMarksAndTitleAsAnEngineerReadsThem)
         const double t = n * h;
         trace.add({n, t, 63.5 * (1 - std::exp(-t / rc)), 0.0635 * std::exp(-t / rc)});
     }
-    const std::string svg = svg_plot(trace, {1e-5, 1000, 63.5, 50, PlotMarks::Destruction{0.0155, 50.01, "over-voltage"}});
+    const std::string svg = svg_plot(trace, {1e-5, 1000, 63.5, 50, PlotMarks::Destruction{0.0155, 50.01, "over-voltage"}, std::nullopt});
 
     EXPECT_NE(svg.find(">10 µF, 1 kΩ, 63.5 V source, 50 V limit</text>"), std::string::npos);
     // 1-2-5 steps, at least four of them, the top of each scale labelled.
@@ -113,7 +113,7 @@ TEST(SvgPlot, WithoutLimitAndWithRoomAboveTheSource)
     PlotTrace trace;
     // One time constant into the charge: the source is within reach.
     trace.add(sample(1, 6.3, 0.01));
-    const std::string svg = svg_plot(trace, {4.7e-6, 2200, 10, 0, std::nullopt});
+    const std::string svg = svg_plot(trace, {4.7e-6, 2200, 10, 0, std::nullopt, std::nullopt});
     EXPECT_NE(svg.find(">4.7 µF, 2.2 kΩ, 10 V source, no voltage limit</text>"),
               std::string::npos);
     EXPECT_EQ(svg.find("limit 0"), std::string::npos);
@@ -229,7 +229,7 @@ std::string plot_of(const Run &run)
             destruction = PlotMarks::Destruction{t, v, "over-voltage"};
     }
     return svg_plot(trace, {run.capacitance, run.resistance, run.source, run.max_voltage,
-                            destruction});
+                            destruction, std::nullopt});
 }
 
 const Run runs[] = {
@@ -305,6 +305,43 @@ TEST(SvgPlot, VoltageScaleFollowsTheDataWithTheSourceAsAnArrowFarAbove)
     const std::string charged = plot_of(run_named("ThousandTimeConstants"));
     EXPECT_NE(charged.find(">source 10 V</text>"), std::string::npos);
     EXPECT_EQ(charged.find("off the scale"), std::string::npos);
+}
+
+// Each arrow at the panel's edge points toward the level it stands for:
+// up for a source above the data, down for a reversed source and the
+// limit on its side, whose label carries the sign.
+TEST(SvgPlot, OffScaleArrowsPointTowardTheirValues)
+{
+    const struct {
+        const char *run;
+        const char *label;
+        bool up;
+    } cases[] = {{"ShortRun", ">source 10 V off the scale<", true},
+                 {"ReversedBeyondTheLimit", ">limit -50 V off the scale<", false},
+                 {"ReversedBeyondTheLimit", ">source -63.5 V off the scale<", false}};
+    for (const auto &c : cases) {
+        const std::string svg = plot_of(run_named(c.run));
+        EXPECT_NE(svg.find(c.label), std::string::npos) << c.run << ": " << c.label;
+        const std::regex arrow("<path d='M[-0-9.]+,([-0-9.]+) L[-0-9.]+,([-0-9.]+) ");
+        int arrows = 0;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), arrow);
+             it != std::sregex_iterator(); ++it, ++arrows) {
+            const double tip = std::stod((*it)[1]), base = std::stod((*it)[2]);
+            EXPECT_EQ(tip < base, c.up) << c.run; // y grows downwards
+        }
+        EXPECT_GT(arrows, 0) << c.run;
+    }
+}
+
+TEST(SvgPlot, InterruptedRunSaysSo)
+{
+    PlotTrace trace;
+    trace.add({0, 0, 0, 0.01});
+    trace.add({1, 1e-5, 0.1, 0.0099});
+    PlotMarks marks{1e-5, 1000, 10, 0, {}, {}};
+    EXPECT_EQ(svg_plot(trace, marks).find("interrupted"), std::string::npos);
+    marks.interrupted_at = 1e-5;
+    EXPECT_NE(svg_plot(trace, marks).find("interrupted at t = 10 µs"), std::string::npos);
 }
 
 TEST(SvgPlot, TimeInSecondsThenMinutesThenHours)

@@ -20,10 +20,7 @@ void check_values(char16_t *list, int32_t capacity, int32_t variant,
 // The control of a variable capacitor (control_rules.cpp).
 uint8_t describe_control(const dovrel_component *component, dovrel_control *control);
 
-// A polarized capacitor's current and its destructions (step_rules.cpp).
-kit::StepCurrent step_current(const kit::StepContext &call);
-size_t destructions(const kit::StepContext &call, double current,
-                    kit::Destruction (&found)[kit::max_destructions]);
+// A polarized capacitor's current and its destructions: step_rules.h.
 
 // Only a polarized capacitor's element reports its capacitance
 // (operating_rules.cpp).

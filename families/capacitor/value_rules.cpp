@@ -9,10 +9,12 @@
 
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
+#include "family_table.h"
 #include "platform/platform.h"
 #include "rules.h"
 #include "series/e_series.h"
 #include "text/decimal_format.h"
+#include "values/defaults.h"
 #include "values/value_list.h"
 
 namespace dovrel::capacitor {
@@ -24,10 +26,8 @@ constexpr size_t max_voltage = 1;
 constexpr size_t series = 2;
 constexpr size_t position = 3;
 
-constexpr std::u16string_view default_capacitance = u"10µ";
-constexpr std::u16string_view default_max_voltage = u"0";
-constexpr std::u16string_view default_series = u"E24";
-constexpr std::u16string_view default_position = u"50";
+// The value of the capacitance's default (its descriptor's "10µ"), for
+// when the list's own value cannot be read.
 constexpr double default_capacitance_value = 1e-5;
 
 } // namespace
@@ -41,6 +41,11 @@ void check_values(char16_t *list, int32_t capacity, int32_t variant,
     // A list without every item that the variant uses is not written
     // back: the caller keeps its text.
     if (items.size() < (variable ? 4u : 3u)) return;
+    // The defaults are the descriptors' (GetValCompo's), in list order.
+    const std::vector<std::u16string_view> defaults = values::defaults_of(kit::family, variant);
+    const std::u16string_view default_capacitance = defaults[capacitance];
+    const std::u16string_view default_max_voltage = defaults[max_voltage];
+    const std::u16string_view default_series = defaults[series];
 
     {
         values::Scratch scratch;
@@ -74,9 +79,9 @@ void check_values(char16_t *list, int32_t capacity, int32_t variant,
             try {
                 const auto typed =
                     text::read_plain_decimal(items[position], platform::decimal_separator());
-                if (!typed || !(*typed > 0 && *typed <= 100)) items[position] = default_position;
+                if (!typed || !(*typed > 0 && *typed <= 100)) items[position] = defaults[position];
             } catch (...) {
-                items[position] = default_position;
+                items[position] = defaults[position];
             }
         }
     } // the scratch buffer is released before the write-back

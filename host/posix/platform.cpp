@@ -1,7 +1,9 @@
 #include "platform.h"
 
+#include <cerrno>
 #include <csignal>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host::platform {
@@ -31,5 +33,32 @@ void catch_interrupt()
 }
 
 bool interrupted() { return interrupt_seen != 0; }
+
+namespace {
+FileId id_of(const struct stat &status)
+{
+    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+} // namespace
+
+std::optional<FileId> file_id(const std::string &path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return std::nullopt;
+    return id_of(status);
+}
+
+std::optional<FileId> standard_output_id()
+{
+    struct stat status {};
+    if (fstat(STDOUT_FILENO, &status) != 0) return std::nullopt;
+    return id_of(status);
+}
+
+bool same_file_name(std::string_view a, std::string_view b) { return a == b; }
+
+void keep_running_on_closed_pipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+bool closed_pipe(std::FILE *) { return errno == EPIPE; }
 
 } // namespace host::platform

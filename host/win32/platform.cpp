@@ -74,4 +74,51 @@ void catch_interrupt()
 
 bool interrupted() { return interrupt_seen; }
 
+namespace {
+std::optional<FileId> id_of(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    return FileId{information.dwVolumeSerialNumber,
+                  (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
+                      information.nFileIndexLow};
+}
+} // namespace
+
+std::optional<FileId> file_id(const std::string &path)
+{
+    const std::u16string wide = utf16(path);
+    // No access asked, only the file's information; folders need the
+    // backup flag to be opened at all.
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(wide.c_str()), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<FileId> id = id_of(handle);
+    CloseHandle(handle);
+    return id;
+}
+
+std::optional<FileId> standard_output_id() { return id_of(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+bool same_file_name(std::string_view a, std::string_view b)
+{
+    const std::u16string wide_a = utf16(a), wide_b = utf16(b);
+    return CompareStringOrdinal(reinterpret_cast<const wchar_t *>(wide_a.data()),
+                                static_cast<int>(wide_a.size()),
+                                reinterpret_cast<const wchar_t *>(wide_b.data()),
+                                static_cast<int>(wide_b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Windows sends no signal: a write to a pipe without a reader fails.
+void keep_running_on_closed_pipes() {}
+
+bool closed_pipe(std::FILE *)
+{
+    // The C run-time gives EINVAL or EPIPE; the system's own code tells.
+    const DWORD error = GetLastError();
+    return errno == EPIPE || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+}
+
 } // namespace host::platform

@@ -107,8 +107,9 @@ Family read_family(const ModuleExports &module, uint16_t language)
 {
     Family family;
     family.language = language;
-    family.catalogue = whole_text(
-        [&](char16_t *buffer, int32_t capacity) { module.GetCompo(buffer, capacity, language, 0); });
+    family.catalogue = whole_text([&](char16_t *buffer, int32_t capacity) {
+        module.GetCompo(buffer, capacity, language, 0);
+    });
     std::string error;
     const auto names = parse_catalogue(family.catalogue, error);
     if (!names)

@@ -38,4 +38,12 @@
 #define DOVREL_FAILURE_OVERFLOW 0xC0000095u
 #define DOVREL_FAILURE_NO_MEMORY 0xC0000017u
 
+/* A failure's exception information on Windows: DOVREL_FAILURE_PARAMETERS
+   parameters, the first DOVREL_FAILURE_MARK ("DOVREL" in ASCII, low byte
+   first) and the second the handle of the module that raised it. They tell
+   the module's failures apart from the host's own exceptions with the same
+   codes. */
+#define DOVREL_FAILURE_PARAMETERS 2
+#define DOVREL_FAILURE_MARK 0x4C4552564F44u
+
 #endif /* DOVREL_ERRORS_H */

@@ -44,6 +44,16 @@ typedef struct dovrel_posix_bitmap {
  * the call's temporaries, with only trivial frames of the module between
  * it and the export's caller, so it may leave with longjmp or siglongjmp.
  * When it returns, the module throws dovrel::failure as without a handler.
+ *
+ * A call made from the host's callback (its window procedure, answering an
+ * error report) has the frames of the call that sent the message above it,
+ * which hold the lock: a handler must not longjmp past them. It may jump
+ * only to a frame newer than dovrel_host_callback_frame() of every module
+ * the program has loaded; otherwise it returns, the exception carries the
+ * failure out of the callback (the host's frames in between need unwind
+ * tables, the default on x86-64), and the call that sent the message ends
+ * with the same failure after releasing its lock: the handler is called
+ * again, one callback further out. dovrel/try.h does all of this.
  * ------------------------------------------------------------------------ */
 typedef void (*dovrel_failure_handler)(uint32_t code, void *context);
 
@@ -51,6 +61,12 @@ typedef void (*dovrel_failure_handler)(uint32_t code, void *context);
    previous handler. */
 DOVREL_API dovrel_failure_handler dovrel_set_failure_handler(dovrel_failure_handler handler,
                                                              void *context);
+
+/* The stack address of the newest call to the host's callback under way
+   in this module on the calling thread, or null when there is none. The
+   stack grows down on every platform the module is built for: a frame at a
+   lower address is newer. */
+DOVREL_API const void *dovrel_host_callback_frame(void);
 
 #ifdef __cplusplus
 } /* extern "C" */

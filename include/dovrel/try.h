@@ -21,19 +21,28 @@
  * failure) goes on as without dovrel_try.
  *
  * Calls may run on several threads at once: each thread has its own catch.
- * Calls nest: a failure goes to the innermost dovrel_try of its thread.
+ * Calls nest: a failure goes to the innermost dovrel_try of its thread,
+ * whichever file, module or loaded library it is in, also when it is in
+ * the host's window procedure answering an error report of an outer call;
+ * every call of the module that the failure leaves releases its lock. Only
+ * the module's own failures are caught: on Windows a host's exception with
+ * the same code (it lacks the module's mark, DOVREL_FAILURE_MARK) goes on.
  * The function must not leave a dovrel_try itself (longjmp past it).
  *
  * How it catches, by compiler:
  *   - MSVC and clang-cl: __try/__except.
  *   - clang for mingw-w64: __try/__except, which needs -fms-extensions.
- *   - mingw-w64 GCC, which has no __try: a vectored exception handler that
- *     resumes the thread in a __builtin_longjmp. GCC only (clang for
- *     mingw-w64 miscompiles it: use -fms-extensions there). It cannot work
- *     under CET shadow stacks: a host linked with /CETCOMPAT must be built
- *     with a compiler that has __try.
+ *   - mingw-w64 GCC, which has no __try: a small function in assembly with
+ *     a frame handler of its own, which the system's search for a handler
+ *     finds like an __except filter, and which unwinds to its frame the way
+ *     __except does (RtlUnwindEx). Each file has its own copy.
  *   - elsewhere (Linux): the module's failure handler, which leaves the
- *     call with siglongjmp (longjmp in strict ISO C modes).
+ *     call with siglongjmp (longjmp in strict ISO C modes), never past a
+ *     call of a module that waits for the host's callback: from there the
+ *     module's C++ exception carries the failure out of the callback, so
+ *     the host's frames in between need unwind tables (the default on
+ *     x86-64; -fasynchronous-unwind-tables elsewhere). The handler tells up
+ *     to 16 modules apart.
  */
 #ifndef DOVREL_TRY_H
 #define DOVREL_TRY_H
@@ -68,6 +77,18 @@ static inline int dovrel_try_catches(uint32_t code)
     return code == DOVREL_FAILURE_RANGE || code == DOVREL_FAILURE_OVERFLOW;
 }
 
+#ifdef _WIN32
+/* Whether a structured exception is one of the module's two failures: its
+   code, and the module's mark in its information (a host's own exception
+   with the same code is not the module's). */
+static inline int dovrel_try_is_failure_(const EXCEPTION_RECORD *record)
+{
+    return dovrel_try_catches((uint32_t)record->ExceptionCode) &&
+           record->NumberParameters >= DOVREL_FAILURE_PARAMETERS &&
+           record->ExceptionInformation[0] == DOVREL_FAILURE_MARK;
+}
+#endif
+
 #if defined(_WIN32) && (defined(_MSC_VER) || defined(__clang__))
 /* ---- __try/__except ---------------------------------------------------- */
 
@@ -77,10 +98,10 @@ static inline int dovrel_try_catches(uint32_t code)
 
 /* The code is taken in the filter: in the handler block the mingw-w64
    headers' GetExceptionCode() gives 0. */
-static inline int dovrel_try_filter_(uint32_t code, volatile uint32_t *caught)
+static inline int dovrel_try_filter_(const EXCEPTION_POINTERS *exception, volatile uint32_t *caught)
 {
-    if (!dovrel_try_catches(code)) return EXCEPTION_CONTINUE_SEARCH;
-    *caught = code;
+    if (!dovrel_try_is_failure_(exception->ExceptionRecord)) return EXCEPTION_CONTINUE_SEARCH;
+    *caught = (uint32_t)exception->ExceptionRecord->ExceptionCode;
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -100,7 +121,7 @@ static inline int dovrel_try(dovrel_try_function function, void *context, uint32
     volatile uint32_t caught = 0;
     __try {
         function(context);
-    } __except (dovrel_try_filter_((uint32_t)GetExceptionCode(), &caught)) {
+    } __except (dovrel_try_filter_(GetExceptionInformation(), &caught)) {
     }
     if (failure_code != NULL) *failure_code = caught;
     return caught != 0 ? DOVREL_TRY_FAILED : DOVREL_TRY_RETURNED;
@@ -110,87 +131,87 @@ static inline int dovrel_try(dovrel_try_function function, void *context, uint32
 #endif
 
 #elif defined(_WIN32) && defined(__GNUC__)
-/* ---- mingw-w64 GCC: a vectored exception handler ----------------------- */
+/* ---- mingw-w64 GCC: a frame of the header's own, with its handler ----- */
 
-/* One catch under way on a thread, innermost first. */
-typedef struct dovrel_try_frame_ {
-    void *resume[5]; /* __builtin_setjmp buffer */
-    volatile uint32_t code;
-    struct dovrel_try_frame_ *outer;
-} dovrel_try_frame_;
+/* GCC has no __try, but it assembles the unwind directives of a function
+   written in assembly: dovrel_try_call_ calls function(context) in a frame
+   whose handler (dovrel_try_on_exception_) is found by the system's own
+   search for a handler, innermost frame first, as an __except filter is.
+   It takes only the module's failures; then the system's unwinding leaves
+   every frame in between, the module's included (whose handlers release
+   the lock that a skipped call holds), and resumes at dovrel_try_resume_
+   with 1 in eax. The handler data is the resume point's offset in the
+   function (a difference: gas gets an .rva of a label in a COMDAT section
+   wrong); the home
+   slot of the third argument holds the address of the code's variable.
+   Every file that includes this header has a copy, of which the linker
+   keeps one (a COMDAT section). */
+__asm__("\t.section\t.text$dovrel_try_call_,\"x\"\n"
+        "\t.linkonce\tdiscard\n"
+        "\t.globl\tdovrel_try_call_\n"
+        "\t.def\tdovrel_try_call_;\t.scl\t2;\t.type\t32;\t.endef\n"
+        "\t.seh_proc\tdovrel_try_call_\n"
+        "dovrel_try_call_:\n"
+        "\tpushq\t%rbp\n"
+        "\t.seh_pushreg\t%rbp\n"
+        "\tsubq\t$32, %rsp\n"
+        "\t.seh_stackalloc\t32\n"
+        "\t.seh_endprologue\n"
+        "\tmovq\t%r8, 64(%rsp)\n" /* the caller's home slot of r8 */
+        "\tmovq\t%rcx, %rax\n"
+        "\tmovq\t%rdx, %rcx\n"
+        "\tcall\t*%rax\n"
+        "\txorl\t%eax, %eax\n"
+        "dovrel_try_resume_:\n"
+        "\taddq\t$32, %rsp\n"
+        "\tpopq\t%rbp\n"
+        "\tret\n"
+        "\t.seh_handler\tdovrel_try_on_exception_, @except\n"
+        "\t.seh_handlerdata\n"
+        "\t.long\tdovrel_try_resume_ - dovrel_try_call_\n"
+        "\t.section\t.text$dovrel_try_call_,\"x\"\n"
+        "\t.seh_endproc\n"
+        "\t.text\n"); /* GCC puts a file's top-level asm first, in .text */
 
-/* This file's thread's innermost frame lives in a slot of the system's
-   thread-local storage: GCC's __thread would need libwinpthread-1.dll.
-   Each file that includes this header has its own slot and handler; a
-   handler passes on what happens outside its own frames. */
-static DWORD dovrel_try_slot_ = TLS_OUT_OF_INDEXES;
-static volatile LONG dovrel_try_state_ = 0; /* 0 none, 1 installing, 2 ready */
+/* 0 when function(context) returned, 1 when a failure of the module ended
+   it, its code in *code. */
+int dovrel_try_call_(dovrel_try_function function, void *context, volatile uint32_t *code);
 
-__attribute__((noinline, noreturn)) static void dovrel_try_resume_(dovrel_try_frame_ *frame)
+/* The home slot of r8 in the frame of dovrel_try_call_: 8 bytes above its
+   return address, which lies above the saved rbp and 32 bytes of calls'
+   home slots. */
+#define DOVREL_TRY_CODE_SLOT_ 64
+
+__attribute__((used)) static EXCEPTION_DISPOSITION dovrel_try_on_exception_(
+    EXCEPTION_RECORD *record, void *frame, CONTEXT *context, DISPATCHER_CONTEXT *dispatch)
 {
-    __builtin_longjmp(frame->resume, 1);
+    volatile uint32_t *code;
+    (void)context;
+    /* While the stack unwinds, this frame has nothing to clean up. */
+    if ((record->ExceptionFlags & EXCEPTION_UNWIND) != 0 || !dovrel_try_is_failure_(record))
+        return ExceptionContinueSearch;
+    memcpy(&code, (char *)frame + DOVREL_TRY_CODE_SLOT_, sizeof code);
+    *code = (uint32_t)record->ExceptionCode;
+    RtlUnwindEx(frame,
+                (void *)(uintptr_t)(dispatch->ImageBase + dispatch->FunctionEntry->BeginAddress +
+                                    *(const DWORD *)dispatch->HandlerData),
+                record, (void *)(uintptr_t)1, dispatch->ContextRecord, dispatch->HistoryTable);
+    return ExceptionContinueSearch; /* not reached: the unwinding resumes in the frame */
 }
 
-static LONG CALLBACK dovrel_try_on_exception_(EXCEPTION_POINTERS *exception)
-{
-    const DWORD last_error = GetLastError(); /* TlsGetValue sets it */
-    dovrel_try_frame_ *frame = (dovrel_try_frame_ *)TlsGetValue(dovrel_try_slot_);
-    CONTEXT *registers = exception->ContextRecord;
-    const uint32_t code = (uint32_t)exception->ExceptionRecord->ExceptionCode;
-    SetLastError(last_error);
-    if (frame == NULL || !dovrel_try_catches(code)) return EXCEPTION_CONTINUE_SEARCH;
-    frame->code = code;
-    /* Continue in dovrel_try_resume_(frame) on the raising stack, below the
-       frame that raised, 16-byte aligned as after a call. Returning
-       EXCEPTION_CONTINUE_EXECUTION makes the system leave its dispatch by
-       loading this context, so no dispatch frame is left behind (the
-       non-continuable flag binds frame-based handlers, not vectored ones).
-       The frames that the jump skips hold nothing to clean up: the module
-       has finished its cleanup before it raises. */
-    registers->Rsp = ((registers->Rsp - 256) & ~(DWORD64)15) - 8;
-    registers->Rip = (DWORD64)(uintptr_t)dovrel_try_resume_;
-    registers->Rcx = (DWORD64)(uintptr_t)frame;
-    return EXCEPTION_CONTINUE_EXECUTION;
-}
-
-/* Registers this file's handler, once; any thread may call it, and
-   dovrel_try does at its first catch. The module's handle is not needed.
-   Returns 1 when dovrel_try is ready. */
+/* Nothing to install; the module's handle is not needed. */
 static inline int dovrel_try_install(void *module)
 {
     (void)module;
-    for (;;) {
-        const LONG state = InterlockedCompareExchange(&dovrel_try_state_, 1, 0);
-        if (state == 2) return 1;
-        if (state == 1) {
-            Sleep(0); /* another thread is installing */
-            continue;
-        }
-        dovrel_try_slot_ = TlsAlloc();
-        if (dovrel_try_slot_ == TLS_OUT_OF_INDEXES ||
-            AddVectoredExceptionHandler(1, dovrel_try_on_exception_) == NULL) {
-            if (dovrel_try_slot_ != TLS_OUT_OF_INDEXES) TlsFree(dovrel_try_slot_);
-            dovrel_try_slot_ = TLS_OUT_OF_INDEXES;
-            InterlockedExchange(&dovrel_try_state_, 0);
-            return 0;
-        }
-        InterlockedExchange(&dovrel_try_state_, 2);
-        return 1;
-    }
+    return 1;
 }
 
 static inline int dovrel_try(dovrel_try_function function, void *context, uint32_t *failure_code)
 {
-    dovrel_try_frame_ frame;
-    /* Each file registers its own handler, at its first catch if need be. */
-    if (dovrel_try_state_ != 2 && !dovrel_try_install(NULL)) return DOVREL_TRY_NOT_READY;
-    frame.code = 0;
-    frame.outer = (dovrel_try_frame_ *)TlsGetValue(dovrel_try_slot_);
-    TlsSetValue(dovrel_try_slot_, &frame);
-    if (__builtin_setjmp(frame.resume) == 0) function(context);
-    TlsSetValue(dovrel_try_slot_, frame.outer);
-    if (failure_code != NULL) *failure_code = frame.code;
-    return frame.code != 0 ? DOVREL_TRY_FAILED : DOVREL_TRY_RETURNED;
+    volatile uint32_t caught = 0;
+    dovrel_try_call_(function, context, &caught);
+    if (failure_code != NULL) *failure_code = caught;
+    return caught != 0 ? DOVREL_TRY_FAILED : DOVREL_TRY_RETURNED;
 }
 
 #elif defined(_WIN32)
@@ -220,21 +241,70 @@ typedef struct dovrel_try_frame_ {
     struct dovrel_try_frame_ *outer;
 } dovrel_try_frame_;
 
-/* The thread's innermost frame, and whether a handler was installed: weak
-   definitions, so that every file of a program that includes this header
-   shares one of each, whichever file installed the handler. */
+/* dovrel_host_callback_frame of a module (dovrel/posix.h). */
+typedef const void *(*dovrel_try_callback_frame_fn_)(void);
+#define DOVREL_TRY_MODULES_ 16
+
+/* The thread's innermost frame, whether a handler was installed, and the
+   modules it was installed in: weak definitions, so that every file of a
+   program that includes this header shares one of each, whichever file
+   installed the handler. */
 __attribute__((weak)) __thread dovrel_try_frame_ *dovrel_try_innermost_;
 __attribute__((weak)) volatile int dovrel_try_ready_;
+__attribute__((weak)) dovrel_try_callback_frame_fn_ dovrel_try_modules_[DOVREL_TRY_MODULES_];
+__attribute__((weak)) int dovrel_try_module_count_;
+
+/* Whether a jump to `frame` leaves no call of a module behind that waits
+   for the host's callback: the frame is newer than the newest such call of
+   every module (the stack grows down). */
+static inline int dovrel_try_reachable_(const dovrel_try_frame_ *frame)
+{
+    int i;
+    const int count = __atomic_load_n(&dovrel_try_module_count_, __ATOMIC_ACQUIRE);
+    for (i = 0; i < count && i < DOVREL_TRY_MODULES_; ++i) {
+        dovrel_try_callback_frame_fn_ callback_frame =
+            __atomic_load_n(&dovrel_try_modules_[i], __ATOMIC_ACQUIRE);
+        const void *waiting = callback_frame != NULL ? callback_frame() : NULL;
+        if (waiting != NULL && (uintptr_t)(const void *)frame > (uintptr_t)waiting) return 0;
+    }
+    return 1;
+}
 
 static void dovrel_try_on_failure_(uint32_t code, void *context)
 {
     dovrel_try_frame_ *frame = dovrel_try_innermost_;
     (void)context;
     /* Returning lets the module raise the failure as it would without a
-       handler (a C++ exception, dovrel::failure). */
-    if (frame == NULL || !dovrel_try_catches(code)) return;
+       handler (a C++ exception, dovrel::failure). Past a call waiting for
+       the host's callback, that exception takes the failure to the call,
+       which releases its lock and raises it again, calling this handler. */
+    if (frame == NULL || !dovrel_try_catches(code) || !dovrel_try_reachable_(frame)) return;
     frame->code = code;
     DOVREL_TRY_LONGJMP_(frame->resume);
+}
+
+/* Notes a module's dovrel_host_callback_frame, once. */
+static inline void dovrel_try_note_module_(dovrel_try_callback_frame_fn_ callback_frame)
+{
+    int i, count;
+    for (;;) {
+        count = __atomic_load_n(&dovrel_try_module_count_, __ATOMIC_ACQUIRE);
+        for (i = 0; i < count && i < DOVREL_TRY_MODULES_; ++i)
+            if (__atomic_load_n(&dovrel_try_modules_[i], __ATOMIC_ACQUIRE) == callback_frame)
+                return;
+        if (count >= DOVREL_TRY_MODULES_) return;
+        /* Claim the next place by storing into it while it is empty. */
+        {
+            dovrel_try_callback_frame_fn_ empty = NULL;
+            if (__atomic_compare_exchange_n(&dovrel_try_modules_[count], &empty, callback_frame, 0,
+                                            __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+                __atomic_fetch_add(&dovrel_try_module_count_, 1, __ATOMIC_ACQ_REL);
+                return;
+            }
+        }
+        while (__atomic_load_n(&dovrel_try_module_count_, __ATOMIC_ACQUIRE) == count)
+            ; /* another thread is noting a module in that place */
+    }
 }
 
 /* Installs the failure handler in a module: `module` is its dlopen handle
@@ -242,14 +312,22 @@ static void dovrel_try_on_failure_(uint32_t code, void *context)
    linked to. The handler is the module's, process-wide: install it once
    in each module the program loads, before calls that may fail. It takes
    the place of a handler installed before. Returns 1 on success, 0 when
-   the module has no failure handler (or cannot be searched). */
+   the module has no failure handler (or cannot be searched). Up to 16
+   modules at once are told apart for failures in the host's callback; a
+   module without dovrel_host_callback_frame is one built before it. */
 static inline int dovrel_try_install(void *module)
 {
     dovrel_failure_handler (*set_handler)(dovrel_failure_handler, void *);
+    dovrel_try_callback_frame_fn_ callback_frame = NULL;
     void *library = module != NULL ? module : dlopen(NULL, RTLD_NOW);
     void *found = library != NULL ? dlsym(library, "dovrel_set_failure_handler") : NULL;
+    void *frame_function = library != NULL ? dlsym(library, "dovrel_host_callback_frame") : NULL;
     if (module == NULL && library != NULL) dlclose(library);
     if (found == NULL) return 0;
+    if (frame_function != NULL) {
+        memcpy(&callback_frame, &frame_function, sizeof callback_frame);
+        dovrel_try_note_module_(callback_frame);
+    }
     memcpy(&set_handler, &found, sizeof set_handler);
     set_handler(dovrel_try_on_failure_, NULL);
     dovrel_try_ready_ = 1;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "dovrel/dovrel.h"
-#include "family.h"
+#include "exports/the_family.h"
 #include "frame/current_text.h"
 #include "frame/export_guard.h"
 #include "frame/module_lock.h"

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "dovrel/dovrel.h"
-#include "family.h"
+#include "exports/the_family.h"
 #include "frame/export_guard.h"
+#include "step/family_hooks.h"
 
 extern "C" DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component *component,
                                                           dovrel_control *control,
@@ -16,7 +17,7 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component
     return guarded([&]() -> uint8_t {
         dovrel_component copy;
         std::memcpy(&copy, component, sizeof copy);
-        if (kit::family.describe_control == nullptr) return 0;
+        if (!kit::is_set(kit::family.describe_control)) return 0;
         return kit::family.describe_control(&copy, control);
     });
 }

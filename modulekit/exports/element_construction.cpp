@@ -9,7 +9,7 @@
 
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
-#include "family.h"
+#include "exports/the_family.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
 #include "frame/module_lock.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dovrel/dovrel.h"
-#include "family.h"
+#include "exports/the_family.h"
 #include "frame/error_report.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dovrel/dovrel.h"
-#include "family.h"
+#include "exports/the_family.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
 #include "frame/module_lock.h"
@@ -41,7 +41,7 @@ using namespace dovrel;
     text::append_within(messages, static_cast<size_t>(capacity), text);
 }
 
-void check_destruction(const kit::StepContext &call, double current,
+[[gnu::always_inline]] inline void check_destruction(const kit::StepContext &call, double current,
                        dovrel_component **components, int32_t component_index,
                        char16_t *messages, int32_t capacity)
 {
@@ -53,7 +53,7 @@ void check_destruction(const kit::StepContext &call, double current,
 
 // The step's current, kept for the operating values when the family
 // reports them from it.
-kit::StepCurrent evaluate(const kit::StepContext &call)
+[[gnu::always_inline]] inline kit::StepCurrent evaluate(const kit::StepContext &call)
 {
     const kit::StepCurrent current = kit::step_of(kit::family, call);
     if (kit::family.remembers_current) simulation::remember_current(call.element, current.value);
@@ -88,31 +88,13 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
 
         switch (mode) {
         case DOVREL_MODE_VOLTAGE:
-        case DOVREL_MODE_TRANSIENT: {
-            const kit::StepCurrent current = evaluate(call);
-            *step_result = current.value;
-            records::store_entry(currents, value_index, current.value);
-            records::store_entry(saved_voltages, value_index, arrays.voltage());
-            if (mode == DOVREL_MODE_VOLTAGE) *step_result = arrays.voltage();
-            return 0;
-        }
+        case DOVREL_MODE_TRANSIENT:
+        case DOVREL_MODE_CHECKING:
+            break;
         case DOVREL_MODE_ZERO_3:
         case DOVREL_MODE_ZERO_4:
             *step_result = 0.0;
             return 0;
-        case DOVREL_MODE_CHECKING: {
-            const kit::StepCurrent current = evaluate(call);
-            *step_result = current.value;
-            records::store_entry(currents, value_index, current.value);
-            if (current.high_resistance) {
-                *status = DOVREL_STATUS_HIGH_RESISTANCE;
-                return 0;
-            }
-            check_destruction(call, current.value, components, component_index, messages,
-                              message_capacity);
-            *status = DOVREL_STATUS_CHECKED;
-            return 0;
-        }
         case DOVREL_MODE_STATUS_ONLY:
             *status = DOVREL_STATUS_HIGH_RESISTANCE;
             return 0;
@@ -120,5 +102,24 @@ extern "C" DOVREL_API uint8_t DOVREL_CALL CalCompo(
             report_error(ErrorText::BadAnalysisMode);
             return 1;
         }
+
+        // Modes 1, 2 and 5 evaluate the step, at one place, where the
+        // family's step inlines.
+        const kit::StepCurrent current = evaluate(call);
+        *step_result = current.value;
+        records::store_entry(currents, value_index, current.value);
+        if (mode != DOVREL_MODE_CHECKING) {
+            records::store_entry(saved_voltages, value_index, arrays.voltage());
+            if (mode == DOVREL_MODE_VOLTAGE) *step_result = arrays.voltage();
+            return 0;
+        }
+        if (current.high_resistance) {
+            *status = DOVREL_STATUS_HIGH_RESISTANCE;
+            return 0;
+        }
+        check_destruction(call, current.value, components, component_index, messages,
+                          message_capacity);
+        *status = DOVREL_STATUS_CHECKED;
+        return 0;
     });
 }

@@ -2,11 +2,12 @@
 // functions of the conversion library are found.
 #include "conversion/conversion.h"
 #include "dovrel/dovrel.h"
-#include "family.h"
+#include "exports/the_family.h"
 #include "frame/error_report.h"
 #include "frame/export_guard.h"
 #include "frame/module_lock.h"
 #include "frame/module_state.h"
+#include "step/family_hooks.h"
 
 extern "C" DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity,
                                                    int32_t variant, uint16_t language)
@@ -25,7 +26,7 @@ extern "C" DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t ca
             return;
         }
         state::set_language(language);
-        if (kit::family.check_values == nullptr) return; // the list stays as it is
+        if (!kit::is_set(kit::family.check_values)) return; // the list stays as it is
         kit::family.check_values(list, capacity, variant, normalise, value_of);
     });
 }

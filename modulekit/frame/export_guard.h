@@ -64,6 +64,12 @@ template <class Body>
         } catch (const platform::LibraryFailure &failure) {
             library_failed = true;
             library_failure = failure;
+#else
+        } catch (const dovrel::failure &failure) {
+            // A failure of a call made from the host's callback, which the
+            // host's failure handler could not take there: this call ends
+            // with it too, once its own lock is released.
+            code = failure.code();
 #endif
         }
     };

@@ -196,7 +196,8 @@ template <class Body>
 
 // What the boundary knows of the calls on this thread.
 struct ThreadCalls {
-    bool host_exception; // a C++ exception is leaving the host's callback
+    bool host_exception;         // a C++ exception is leaving the host's callback
+    const void *host_callback;   // the newest call to the host's callback, or null
 };
 // Constant-initialised, so that a use is a plain access, without a call to
 // the thread-local initialisation check.

@@ -10,6 +10,15 @@
 
 namespace dovrel::kit {
 
+// Whether the family set a hook. Through a function, since a constant
+// table makes a comparison in place one that the compiler warns is always
+// true.
+template <class Hook>
+constexpr bool is_set(Hook *hook)
+{
+    return hook != nullptr;
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -18,14 +27,16 @@ constexpr bool evaluates_elements(const Family &family)
     return family.step != nullptr || family.step_current != nullptr;
 }
 
-// Called only where evaluates_elements(family).
-inline StepCurrent step_of(const Family &family, const StepContext &call)
+// Called only where evaluates_elements(family). The step and the
+// destructions always inline, so that hooks that the compiler sees (a
+// family table in family_table.h) inline into CalCompo.
+[[gnu::always_inline]] inline StepCurrent step_of(const Family &family, const StepContext &call)
 {
     if (family.step != nullptr) return family.step(call);
     return family.step_current(call.element, call.arrays, call.step_length);
 }
 
-inline size_t destructions_of(const Family &family, const StepContext &call, double current,
+[[gnu::always_inline]] inline size_t destructions_of(const Family &family, const StepContext &call, double current,
                               Destruction (&found)[max_destructions])
 {
     if (family.destructions_at != nullptr) return family.destructions_at(call, current, found);

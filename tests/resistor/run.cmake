@@ -52,9 +52,12 @@ endif()
 if(NOT EXISTS ${module}.validate)
   message(FATAL_ERROR "the declarations are not beside ${module}")
 endif()
-execute_process(COMMAND ${validator} --seed 17 --conversion-library ${conversion} ${module}
+execute_process(COMMAND ${validator} --seed 17 --html ${WORK_DIR}/Resist.html --conversion-library ${conversion}
+                        ${module}
                 OUTPUT_VARIABLE report ERROR_VARIABLE errors RESULT_VARIABLE result)
 message(STATUS "${report}${errors}")
 if(NOT result EQUAL 0 OR NOT report MATCHES " 0 failed, 0 skipped")
   message(FATAL_ERROR "dovrel-validate did not pass the resistor module (exit ${result})")
 endif()
+# Its report, loaded in a browser.
+run(${CMAKE_COMMAND} -DPAGE=${WORK_DIR}/Resist.html -P ${CMAKE_CURRENT_LIST_DIR}/../../validate/faulty/check_page.cmake)

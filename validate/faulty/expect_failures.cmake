@@ -6,7 +6,7 @@
 #   cmake -DVALIDATOR=... -DMODULE=... -DCONVERSION=... -DJSON=...
 #         [-DEXPECTED=a;b] [-DFILTER=regex] [-DEMULATOR=wine] [-DTIMEOUT=20]
 #         [-DALLOW_SKIPS=ON] [-DHELPER_PID_FILE=path] [-DCALL_TIMEOUT=seconds]
-#         [-DFILE_SIZE_LIMIT=blocks] [-DCAUSE=regex]
+#         [-DFILE_SIZE_LIMIT=blocks] [-DCAUSE=regex] [-DDECLARE=file]
 #         -P expect_failures.cmake
 cmake_policy(SET CMP0054 NEW)
 if(NOT DEFINED TIMEOUT)
@@ -21,6 +21,9 @@ if(FILTER)
 endif()
 if(CALL_TIMEOUT)
   list(APPEND filter_option --call-timeout ${CALL_TIMEOUT})
+endif()
+if(DECLARE)
+  list(APPEND filter_option --declare ${DECLARE})
 endif()
 # Under a file size limit (ulimit -f, in the shell's blocks) the validator
 # runs through the shell.

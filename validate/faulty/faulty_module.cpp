@@ -451,6 +451,35 @@ FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) 
 };
 #endif
 
+#ifdef FAULT_DEFAULT_SERIES_ROUNDING
+// The value rounded to the variant's default series (E24), whichever the
+// user chose; the chosen name is kept in the list.
+FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) {
+    std::u16string typed(reinterpret_cast<const char16_t *>(list));
+    const size_t first = typed.find(u';'), second = first == typed.npos ? typed.npos : typed.find(u';', first + 1);
+    const size_t third = second == typed.npos ? typed.npos : typed.find(u';', second + 1);
+    const std::u16string chosen =
+        third != typed.npos && third > second + 1 ? typed.substr(second + 1, third - second - 1) : u"";
+    const bool named = chosen == u"E3" || chosen == u"E6" || chosen == u"E12" || chosen == u"E48" ||
+                       chosen == u"E96" || chosen == u"E192";
+    if (named && capacity >= static_cast<int32_t>(typed.size())) {
+        std::u16string as_default = typed;
+        as_default.replace(second + 1, chosen.size(), u"E24");
+        std::vector<dovrel_char> work(as_default.begin(), as_default.end());
+        work.resize(as_default.size() + 64, 0);
+        real().CtlValCompo(work.data(), static_cast<int32_t>(work.size() - 1), variant, language);
+        std::u16string checked(reinterpret_cast<const char16_t *>(work.data()));
+        const size_t at = checked.find(u";E24;");
+        if (at != checked.npos) checked.replace(at + 1, 3, chosen);
+        if (checked.size() <= static_cast<size_t>(capacity)) {
+            put(list, checked);
+            return;
+        }
+    }
+    real().CtlValCompo(list, capacity, variant, language);
+};
+#endif
+
 #ifdef FAULT_WRITE_BACK_PAST_CAPACITY
 // The list checked, and written back, with one unit more than the
 // capacity: a list whose items grow ("0.1" becoming "100m") ends one unit
@@ -602,7 +631,7 @@ FAULTY(InitParCompo) = [](auto unused1, auto component_index, auto element_index
 #endif
 
 #if defined(FAULT_APPEND_PAST_CAPACITY) || defined(FAULT_SAVED_IN_MODE_5) || \
-    defined(FAULT_REFUSED_WRITES_RESULT)
+    defined(FAULT_REFUSED_WRITES_RESULT) || defined(FAULT_DOUBLED_CURRENT) || defined(FAULT_LEAK_PER_STEP)
 FAULTY(CalCompo) = [](auto mode, auto components, auto elements, auto language, auto unused5,
                       auto element_index, auto currents, auto saved_voltages, auto step_result,
                       auto voltages, auto value_index, auto previous_voltages, auto unused13,
@@ -622,6 +651,17 @@ FAULTY(CalCompo) = [](auto mode, auto components, auto elements, auto language, 
                         saved_voltages, step_result, voltages, value_index, previous_voltages,
                         unused13, unused14, unused15, step_length, unused17, messages,
                         message_capacity, unused20, status, settings);
+#ifdef FAULT_DOUBLED_CURRENT
+    // Twice the step's current, in the modes that write it.
+    if (result == 0 && (mode == 1 || mode == 2 || mode == 5)) (*currents)[value_index] *= 2;
+#endif
+#ifdef FAULT_LEAK_PER_STEP
+    // 128 bytes of scratch memory per normal step, never given back.
+    if (result == 0) {
+        static void *volatile scratch = nullptr;
+        scratch = std::malloc(128);
+    }
+#endif
 #ifdef FAULT_SAVED_IN_MODE_5
     // Mode 5 saves the voltage too, which only modes 1 and 2 do.
     if (result == 0 && mode == 5) (*saved_voltages)[value_index] = (*voltages)[value_index];

@@ -45,9 +45,15 @@ inline void require(bool condition, const std::string &reason)
 }
 
 // What a check needs besides the module: the conversion library (it skips
-// without one), memory figures that mean something (the runner skips it
-// without starting a child in a sanitizer build).
-enum Needs : unsigned { needs_module = 0, needs_conversion = 1, needs_memory_figures = 2 };
+// without one), memory figures that mean something and the heap's exact
+// accounting (the runner skips it without starting a child in a sanitizer
+// build).
+enum Needs : unsigned {
+    needs_module = 0,
+    needs_conversion = 1,
+    needs_memory_figures = 2,
+    needs_heap_accounting = 4
+};
 
 struct Check {
     std::string name;

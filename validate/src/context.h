@@ -37,7 +37,7 @@ public:
     const hostkit::Library &conversion_library();
     const hostkit::ConversionExports &conversion();
 
-    // The family in English (language code 9), learned on first use.
+    // The family in English, learned on first use.
     const Family &family();
 
     // What the module's author declared of the family.
@@ -55,11 +55,11 @@ public:
 
     // The fixture's recording window, with the module registered with it
     // in `language` (registered again when the language differs).
-    hostkit::ErrorWindow &registered_window(uint16_t language = 9);
+    hostkit::ErrorWindow &registered_window(uint16_t language = DOVREL_LANGUAGE_ENGLISH);
 
     // Registers the module with `window`, the language code and the
     // session's module table, through the traced PElectro.
-    void register_host(const hostkit::ErrorWindow &window, uint16_t language = 9);
+    void register_host(const hostkit::ErrorWindow &window, uint16_t language = DOVREL_LANGUAGE_ENGLISH);
 
     // Ends the check with a warning rather than a pass.
     void warn(std::string reason) { warning_ = std::move(reason); }

@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <regex>
+#include <string>
 
 #include "check.h"
 #include "declarations.h"
+#include "html_report.h"
 #include "options.h"
+#include "process_figures.h"
 #include "report.h"
 #include "runner.h"
 
@@ -26,6 +29,19 @@ int exit_status(const std::vector<validate::Result> &results, bool allow_skips)
     if (failed) return 1;
     if (!allow_skips && (skipped || results.empty())) return 1;
     return 0;
+}
+
+// What a check needs to run, in words.
+std::string needs_text(unsigned needs)
+{
+    std::string text = "the module";
+    if ((needs & validate::needs_conversion) != 0) text += ", the conversion library";
+    if ((needs & validate::needs_memory_figures) != 0) text += ", the process's memory figures";
+    if ((needs & validate::needs_heap_accounting) != 0) text += ", the heap's accounting";
+    return text + (validate::memory_figures_meaningful() || (needs & (validate::needs_memory_figures |
+                                                                       validate::needs_heap_accounting)) == 0
+                       ? ""
+                       : " (not in this build)");
 }
 
 } // namespace
@@ -58,7 +74,8 @@ int main(int argc, char **argv)
         if (std::regex_search(check.name, filter)) selected.push_back(&check);
     if (options.list) {
         for (const Check *check : selected)
-            std::printf("%-30s%s\n", check->name.c_str(), check->description.c_str());
+            std::printf("%-30s%s [needs %s]\n", check->name.c_str(), check->description.c_str(),
+                        needs_text(check->needs).c_str());
         return 0;
     }
 
@@ -105,6 +122,12 @@ int main(int argc, char **argv)
     }
     std::printf("%s\n", closing_line(results).c_str());
     if (selected.empty()) std::printf("the filter selects no check\n");
+    if (!options.html_path.empty() &&
+        !write_html(options.html_path, options.module_path, options.seed, options.in_process, describe(options),
+                    results)) {
+        std::fprintf(stderr, "dovrel-validate: cannot write %s\n", options.html_path.c_str());
+        return 2;
+    }
     if (!options.json_path.empty() &&
         !write_json(options.json_path, options.module_path, options.seed, results)) {
         std::fprintf(stderr, "dovrel-validate: cannot write %s\n", options.json_path.c_str());

@@ -20,6 +20,9 @@ const char *usage_text()
            "  --only-failed              print only the checks that did not pass\n"
            "  --allow-skips              exit 0 even when checks were skipped or none was selected\n"
            "  --json FILE                write the results to FILE\n"
+           "  --html FILE                write one self-contained page to FILE: the module's\n"
+           "                             identity, pictures and texts in every language, and\n"
+           "                             each check with its status and evidence\n"
            "  --module-log FILE          keep what the module itself prints (at most 64 KiB per\n"
            "                             check) in FILE; it never goes into the report\n"
            "  --seed N                   make every random choice from N (0 to 2^64 - 1)\n"
@@ -43,6 +46,14 @@ const char *usage_text()
            "      no-failure CALL        the failing call CALL returns normally in this family\n"
            "                             CALL as the failures checks name it, e.g.\n"
            "                             \"ImagCompo(2147483647)\" (by default either way)\n"
+           "      value-case V C LIST => CHECKED\n"
+           "                             CtlValCompo of LIST, variant V, capacity C gives CHECKED\n"
+           "      step-case V LIST       an element of variant V from LIST, then one a line:\n"
+           "      step U H => I [destroys TEXT]\n"
+           "                             at U volts for H seconds (mode 2, then 5) the current\n"
+           "                             is I, and the messages hold TEXT (none without it)\n"
+           "      operating-case V LIST => X1 X2 ...\n"
+           "                             CalOpera reports X1, X2, ... in OpValues slots 1 on\n"
            "exit status: 0 all passed (or were not applicable to the family), 1 a check\n"
            "failed, crashed or hung, or (without --allow-skips) could not run (skipped) or\n"
            "none was selected, 2 a wrong command line\n";
@@ -102,6 +113,8 @@ std::optional<Options> parse_options(int argc, char **argv, std::string &error)
             options.in_process = true;
         } else if (word == "--filter") {
             if (!value(options.filter)) return std::nullopt;
+        } else if (word == "--html") {
+            if (!value(options.html_path)) return std::nullopt;
         } else if (word == "--json") {
             if (!value(options.json_path)) return std::nullopt;
         } else if (word == "--module-log") {

@@ -12,6 +12,7 @@ struct Options {
     std::string conversion_path; // default: unitconv beside the module
     std::string filter;          // regular expression over the check names
     std::string json_path;
+    std::string html_path;
     uint64_t seed = 0;
     std::string declare_path;    // default: MODULE.validate, when it exists
     std::string module_log_path; // default: none (the module's output is dropped)

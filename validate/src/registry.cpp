@@ -13,7 +13,7 @@ const std::vector<std::string> &area_order()
 {
     static const std::vector<std::string> areas = {
         "library",    "registration", "error-channel", "identity", "texts",          "values",
-        "appearance", "simulation",   "failures",      "threads",  "floating-point"};
+        "appearance", "simulation",   "failures",      "threads",  "floating-point", "cases"};
     return areas;
 }
 

@@ -11,6 +11,8 @@
 
 #include "child_process.h"
 #include "context.h"
+#include "description.h"
+#include "heap_account.h"
 #include "process_figures.h"
 #include "report.h"
 #include "trace.h"
@@ -229,6 +231,8 @@ std::optional<Outcome> unmet_needs(const Check &check)
 {
     if ((check.needs & needs_memory_figures) != 0 && !memory_figures_meaningful())
         return Outcome{Status::skipped, "a sanitizer's allocator keeps freed memory"};
+    if ((check.needs & needs_heap_accounting) != 0 && !heap_accounting_available())
+        return Outcome{Status::skipped, "a sanitizer's allocator cannot be counted"};
     return std::nullopt;
 }
 
@@ -288,6 +292,14 @@ ProbeResult probe_module(const Options &options)
     return result;
 }
 
+std::string describe(const Options &options)
+{
+    if (options.in_process) return describe_module(options);
+    const Outcome outcome = run_child({"--run-probe", "describe"}, options, "describe");
+    if (outcome.status == Status::passed) return outcome.reason;
+    return "<p class=\"failed\">The module could not be described: " + html_escaped(outcome.reason) + "</p>";
+}
+
 int run_as_child(const Options &options)
 {
     // Before any of the module's code runs.
@@ -307,6 +319,15 @@ int run_as_child(const Options &options)
         // keep the child alive.
         std::_Exit(0);
     };
+    if (options.run_probe == "describe") {
+        std::string html;
+        if (const auto code = hostkit::failure_of([&] { html = describe_module(options); })) {
+            char text[64];
+            std::snprintf(text, sizeof text, "the module ended a call with 0x%08X", *code);
+            finish({Status::failed, text});
+        }
+        finish({Status::passed, html});
+    }
     if (!options.run_probe.empty()) finish(probe_in_process(options));
     for (const Check &check : checks())
         if (check.name == options.run_check) finish(run_in_process(check, options));

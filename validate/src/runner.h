@@ -19,6 +19,10 @@ struct ProbeResult {
 };
 ProbeResult probe_module(const Options &options);
 
+// The module's description for the HTML report, learnt in a child (in
+// this process with --in-process).
+std::string describe(const Options &options);
+
 // The child's side of run_in_child and probe_module: runs
 // `options.run_check` (or the probe) and writes its outcome to
 // `options.result_path`. Returns the exit status.

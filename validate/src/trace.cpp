@@ -1,5 +1,7 @@
 #include "trace.h"
 
+#include "heap_account.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +67,7 @@ struct Traced<R (*)(A...)> {
                 if (active != nullptr) active->finished.fetch_add(1);
             }
         } end;
+        const ModuleCall in_module;
         return (forward->*member)(arguments...);
     }
 };

@@ -45,7 +45,10 @@ void raise_failure(uint32_t code)
         handler = installed.handler;
         context = installed.context;
     }
-    // Nothing of the module's is left to clean up: the handler may longjmp.
+    // Nothing of this call is left to clean up: the handler may longjmp,
+    // up to the frame of a call that is waiting for the host's callback
+    // (dovrel_host_callback_frame). Beyond it the exception carries the
+    // failure to that call.
     if (handler != nullptr) handler(code, context);
     throw dovrel::failure(code);
 }
@@ -61,4 +64,9 @@ extern "C" DOVREL_API dovrel_failure_handler dovrel_set_failure_handler(
     installed.handler = handler;
     installed.context = handler != nullptr ? context : nullptr;
     return previous;
+}
+
+extern "C" DOVREL_API const void *dovrel_host_callback_frame(void)
+{
+    return dovrel::platform::thread_calls.host_callback;
 }

@@ -10,11 +10,18 @@ intptr_t send_message(dovrel_window window, uint32_t message, uintptr_t wparam, 
 {
     const auto *host = static_cast<const dovrel_posix_window *>(window);
     if (host == nullptr || host->send == nullptr) return 0;
-    // An exception that leaves the host's callback is the host's.
+    // An exception that leaves the host's callback is the host's. While
+    // the callback runs, a failure handler must not jump past this frame
+    // (dovrel_host_callback_frame).
     struct HostFrames {
+        const void *const outer = thread_calls.host_callback;
         bool returned = false;
+        HostFrames() { thread_calls.host_callback = this; }
+        HostFrames(const HostFrames &) = delete;
+        HostFrames &operator=(const HostFrames &) = delete;
         ~HostFrames()
         {
+            thread_calls.host_callback = outer;
             if (!returned) thread_calls.host_exception = true;
         }
     } host_frames;

@@ -3,6 +3,7 @@
 
 #include "platform/boundary.h"
 #include "platform/platform.h"
+#include "platform/win32/module_instance.h"
 #include "platform/win32/seh_frames.h"
 #include "platform/win32/thread_calls.h"
 
@@ -38,7 +39,11 @@ void *find_function(dovrel_module module, const char *name) noexcept
 
 void raise_failure(uint32_t code)
 {
-    RaiseException(code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    // The mark and the module's handle: a host's exception with the same
+    // code has neither (dovrel/errors.h).
+    const ULONG_PTR information[DOVREL_FAILURE_PARAMETERS] = {
+        DOVREL_FAILURE_MARK, reinterpret_cast<ULONG_PTR>(module_instance())};
+    RaiseException(code, EXCEPTION_NONCONTINUABLE, DOVREL_FAILURE_PARAMETERS, information);
     __builtin_unreachable();
 }
 

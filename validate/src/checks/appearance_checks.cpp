@@ -96,7 +96,7 @@ RegisterCheck records(
             const Fields geometry = known ? geometry_fields() : Fields{};
 
             hostkit::HostArray<dovrel_component> components(2, start);
-            require(m.MakeCompo(0, 1, components.variable(), 0, 0, 0, 9) == 1,
+            require(m.MakeCompo(0, 1, components.variable(), 0, 0, 0, DOVREL_LANGUAGE_ENGLISH) == 1,
                     where + ": MakeCompo did not return 1");
             const std::string made = written_outside(start, components[1], joined(geometry, name_prefix_fields()));
             require(made.empty(), where + ": MakeCompo wrote the bytes " + made);
@@ -106,7 +106,7 @@ RegisterCheck records(
             const dovrel_component placed = components[1];
 
             components[1] = start;
-            require(m.ChangeCompo(0, 1, 0, components.variable(), 0, 0, 9) == 0,
+            require(m.ChangeCompo(0, 1, 0, components.variable(), 0, 0, DOVREL_LANGUAGE_ENGLISH) == 0,
                     where + ": ChangeCompo did not return 0");
             std::string written = written_outside(start, components[1], name_prefix_fields());
             require(written.empty(), where + ": ChangeCompo wrote the bytes " + written);

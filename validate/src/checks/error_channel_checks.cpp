@@ -44,7 +44,7 @@ size_t provoke_reports(Context &context, hostkit::ErrorWindow &window)
     hostkit::ModuleTable none;
     none.add(u"other.dll", 0);
     expect_report("PElectro with a null handle in its table",
-                  [&] { m.PElectro(nullptr, window.handle(), 9, none.variable()); });
+                  [&] { m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, none.variable()); });
     for (size_t v = 0; v < family.variants.size(); ++v) {
         const auto variant = static_cast<int32_t>(v);
         expect_report("CtlValCompo without the conversion library",
@@ -55,7 +55,7 @@ size_t provoke_reports(Context &context, hostkit::ErrorWindow &window)
         uint16_t index = 0, counter = 0;
         expect_report("InitParCompo without the conversion library", [&] {
             m.InitParCompo(0, 0, &index, components.variable(), elements.variable(), 0, &counter, 0,
-                           9, nullptr, 0);
+                           DOVREL_LANGUAGE_ENGLISH, nullptr, 0);
         });
     }
 
@@ -69,7 +69,7 @@ size_t provoke_reports(Context &context, hostkit::ErrorWindow &window)
         dovrel_char messages[64] = {};
         for (const uint16_t mode : {uint16_t{0}, uint16_t{DOVREL_MODE_STATUS_ONLY + 1}, uint16_t{65535}})
             expect_report("CalCompo in analysis mode " + std::to_string(mode), [&] {
-                m.CalCompo(mode, components.variable(), elements.variable(), 9, 0, 0,
+                m.CalCompo(mode, components.variable(), elements.variable(), DOVREL_LANGUAGE_ENGLISH, 0, 0,
                            values.variable(), values.variable(), &result, values.variable(), 0,
                            values.variable(), 0, 0, 0, 1e-3, 0, messages, 60, 0, &status,
                            settings.variable());
@@ -83,7 +83,7 @@ RegisterCheck reports("error-channel.reports",
                       "\"0101;\" and the module's file name and fits 46 units",
                       [](Context &context) {
                           hostkit::ErrorWindow window;
-                          context.module().PElectro(nullptr, window.handle(), 9, nullptr);
+                          context.module().PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, nullptr);
                           provoke_reports(context, window);
                           require(window.faults().empty(), faults_of(window));
                           const std::u16string prefix =
@@ -109,12 +109,12 @@ RegisterCheck null_reply("error-channel.null-reply",
                              context.family();
                              hostkit::ModuleTable none;
                              none.add(u"other.dll", 0);
-                             m.PElectro(nullptr, window.handle(), 9, none.variable());
+                             m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, none.variable());
                              checked_list(context, context.family().variants[0].default_list(), 0);
                              require(window.faults().empty(), faults_of(window));
                              require(window.texts().empty(), "a report arrived after a null reply");
                              window.set_null_reply(false);
-                             m.PElectro(nullptr, window.handle(), 9, none.variable());
+                             m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, none.variable());
                              require(window.texts().size() == 1, "the report after the null replies did not arrive whole");
                              require(window.faults().empty(), faults_of(window));
                          });
@@ -194,9 +194,9 @@ RegisterCheck host_exception(
         using Call = std::function<void(const hostkit::ErrorWindow &)>;
         const std::vector<std::pair<std::string, Call>> calls = {
             {"PElectro with a null handle in its table",
-             [&](const hostkit::ErrorWindow &window) { m.PElectro(nullptr, window.handle(), 9, none.variable()); }},
+             [&](const hostkit::ErrorWindow &window) { m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, none.variable()); }},
             {"CalCompo in analysis mode 0", [&](const hostkit::ErrorWindow &) {
-                 m.CalCompo(0, components.variable(), elements.variable(), 9, 0, 0, values.variable(),
+                 m.CalCompo(0, components.variable(), elements.variable(), DOVREL_LANGUAGE_ENGLISH, 0, 0, values.variable(),
                             values.variable(), &result, values.variable(), 0, values.variable(), 0, 0, 0,
                             1e-3, 0, messages, 60, 0, &status, settings.variable());
              }}};

@@ -64,24 +64,24 @@ std::vector<FailingCall> failing_calls(Context &context, hostkit::ErrorWindow &w
         const std::string c = std::to_string(capacity);
         calls.push_back({"GetCompo with the capacity " + c, code, [&m, capacity] {
                              dovrel_char buffer[8];
-                             m.GetCompo(buffer, capacity, 9, 0);
+                             m.GetCompo(buffer, capacity, DOVREL_LANGUAGE_ENGLISH, 0);
                          }});
         calls.push_back({"GetValCompo with the capacity " + c, code, [&m, capacity] {
                              dovrel_char buffer[8];
-                             m.GetValCompo(buffer, capacity, 0, 9);
+                             m.GetValCompo(buffer, capacity, 0, DOVREL_LANGUAGE_ENGLISH);
                          }});
         calls.push_back({"PrintCompo of line 0 with the capacity " + c, code, [&m, capacity] {
                              dovrel_char buffer[8];
                              double first = 0, second = 0;
                              uint8_t end = 0;
-                             m.PrintCompo(0, buffer, capacity, 0, 9, 0, &first, &second, &end);
+                             m.PrintCompo(0, buffer, capacity, 0, DOVREL_LANGUAGE_ENGLISH, 0, &first, &second, &end);
                          }});
     }
     calls.push_back({"PrintCompo of line -1", range, [&m] {
                          dovrel_char buffer[64];
                          double first = 0, second = 0;
                          uint8_t end = 0;
-                         m.PrintCompo(0, buffer, 60, -1, 9, 0, &first, &second, &end);
+                         m.PrintCompo(0, buffer, 60, -1, DOVREL_LANGUAGE_ENGLISH, 0, &first, &second, &end);
                      }});
     calls.push_back({"ImagCompo(2147483647)", overflow, [&m] {
                          dovrel_bitmap picture = nullptr;
@@ -97,10 +97,10 @@ std::vector<FailingCall> failing_calls(Context &context, hostkit::ErrorWindow &w
         const auto components = components_of(count);
         const auto index = static_cast<uint16_t>(count);
         calls.push_back({"MakeCompo" + where, range, [&m, components, index] {
-                             m.MakeCompo(0, index, components->variable(), 0, 0, 0, 9);
+                             m.MakeCompo(0, index, components->variable(), 0, 0, 0, DOVREL_LANGUAGE_ENGLISH);
                          }});
         calls.push_back({"ChangeCompo" + where, range, [&m, components, index] {
-                             m.ChangeCompo(0, index, 0, components->variable(), 0, 0, 9);
+                             m.ChangeCompo(0, index, 0, components->variable(), 0, 0, DOVREL_LANGUAGE_ENGLISH);
                          }});
         calls.push_back({"NumChgCompo" + where, range, [&m, components, index] {
                              m.NumChgCompo(0, index, 0, components->variable(), 0, 0);
@@ -113,7 +113,7 @@ std::vector<FailingCall> failing_calls(Context &context, hostkit::ErrorWindow &w
         return [&m, components, elements, component_index, element_index, counter] {
             uint16_t index = element_index, count = counter;
             m.InitParCompo(0, component_index, &index, components->variable(), elements->variable(),
-                           0, &count, 0, 9, nullptr, 0);
+                           0, &count, 0, DOVREL_LANGUAGE_ENGLISH, nullptr, 0);
         };
     };
     calls.push_back({"InitParCompo at the component array's count", range, construct(1, 0, 0)});
@@ -126,7 +126,7 @@ std::vector<FailingCall> failing_calls(Context &context, hostkit::ErrorWindow &w
           std::tuple{std::string(" of an empty element array"), empty, 0}}) {
         calls.push_back({"CalOpera" + name, range, [&m, table = table, index = index] {
                              dovrel_op_values record{};
-                             m.CalOpera(0, table->variable(), 0, 0, 9, 0, index, 0, &record);
+                             m.CalOpera(0, table->variable(), 0, 0, DOVREL_LANGUAGE_ENGLISH, 0, index, 0, &record);
                          }});
     }
     const auto step = std::make_shared<StepArrays>(element, 5.0);

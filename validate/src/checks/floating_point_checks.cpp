@@ -13,8 +13,8 @@ RegisterCheck vcl("floating-point.vcl-settings",
                   "the same results under a VCL application's settings (SSE 0x1900, x87 0x1332)",
                   [](Context &context) {
                       hostkit::ErrorWindow &window = context.registered_window();
-                      std::vector<Operation> ops = family_operations(context, window, 9);
-                      for (Operation &op : hostile_value_operations(context, 9)) ops.push_back(std::move(op));
+                      std::vector<Operation> ops = family_operations(context, window, DOVREL_LANGUAGE_ENGLISH);
+                      for (Operation &op : hostile_value_operations(context, DOVREL_LANGUAGE_ENGLISH)) ops.push_back(std::move(op));
                       std::vector<std::string> expected;
                       for (const Operation &op : ops) expected.push_back(op.run());
                       std::vector<std::string> under_vcl;

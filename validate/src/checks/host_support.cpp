@@ -38,21 +38,25 @@ const Fields &name_prefix_fields()
     return fields;
 }
 
+dovrel_element build_element(Context &context, uint16_t variant, std::u16string_view list)
+{
+    hostkit::HostArray<dovrel_component> components(1, component_of(variant, list, 0));
+    hostkit::HostArray<dovrel_element> elements(1, filled<dovrel_element>(0));
+    uint16_t index = 0, counter = 0;
+    const uint8_t result = context.module().InitParCompo(0, 0, &index, components.variable(), elements.variable(), 0,
+                                                         &counter, 0, DOVREL_LANGUAGE_ENGLISH, nullptr, 0);
+    require(result == 1, "InitParCompo built no element for variant " + std::to_string(variant) + " from " +
+                             quoted(list));
+    return elements[0];
+}
+
 std::vector<BuiltElement> build_elements(Context &context)
 {
-    const hostkit::ModuleExports &m = context.module();
     std::vector<BuiltElement> built;
     const auto &variants = context.family().variants;
-    for (size_t v = 0; v < variants.size(); ++v) {
-        hostkit::HostArray<dovrel_component> components(
-            1, component_of(static_cast<uint16_t>(v), variants[v].default_list(), 0));
-        hostkit::HostArray<dovrel_element> elements(1, filled<dovrel_element>(0));
-        uint16_t index = 0, counter = 0;
-        const uint8_t result = m.InitParCompo(0, 0, &index, components.variable(),
-                                              elements.variable(), 0, &counter, 0, 9, nullptr, 0);
-        require(result == 1, "InitParCompo built no element for variant " + std::to_string(v));
-        built.push_back({static_cast<uint16_t>(v), elements[0]});
-    }
+    for (size_t v = 0; v < variants.size(); ++v)
+        built.push_back({static_cast<uint16_t>(v),
+                         build_element(context, static_cast<uint16_t>(v), variants[v].default_list())});
     return built;
 }
 
@@ -72,7 +76,7 @@ std::vector<uint16_t> module_languages(Context &context)
     const Family &family = context.family();
     std::vector<uint16_t> languages;
     for (uint16_t code = 0; code < 1024; ++code) {
-        bool differs = code == 9;
+        bool differs = code == DOVREL_LANGUAGE_ENGLISH;
         differs = differs || fetch_text([&](dovrel_char *buffer, int32_t capacity) {
                                  m.GetCompo(buffer, capacity, code, 0);
                              }, 1000) != family.catalogue;

@@ -49,12 +49,15 @@ struct BuiltElement {
     dovrel_element element;
 };
 std::vector<BuiltElement> build_elements(Context &context);
+// The element that InitParCompo builds from a component of `variant`
+// holding `list`.
+dovrel_element build_element(Context &context, uint16_t variant, std::u16string_view list);
 
 // Runs a CtlValCompo of `list` with room to spare and returns the text.
 std::u16string checked_list(Context &context, std::u16string_view list, int32_t variant,
-                            int32_t capacity = 2000, uint16_t language = 9);
+                            int32_t capacity = 2000, uint16_t language = DOVREL_LANGUAGE_ENGLISH);
 
-// The language codes whose texts differ from English, and 9, in order.
+// The language codes whose texts differ from English, and English, in order.
 std::vector<uint16_t> module_languages(Context &context);
 
 // Ends the check with `what` and the first report's text unless the window

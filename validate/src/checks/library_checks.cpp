@@ -2,10 +2,12 @@
 // and unloading it again and again.
 #include <string>
 
+#include "../heap_account.h"
 #include "../imported_libraries.h"
 #include "../process_figures.h"
 #include "host_support.h"
 #include "operations.h"
+#include "simulation_support.h"
 #include "hostkit/bitmap_pixels.h"
 #include "hostkit/module_table.h"
 #include "hostkit/session.h"
@@ -51,9 +53,9 @@ void life_cycle(Context &context, const hostkit::ErrorWindow &window)
     const hostkit::Session session(open);
     const hostkit::ModuleExports &m = session.module();
     hostkit::ModuleTable table = session.module_table();
-    m.PElectro(nullptr, window.handle(), 9, table.variable());
+    m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     dovrel_char text[128] = {};
-    m.GetCompo(text, 100, 9, 0);
+    m.GetCompo(text, 100, DOVREL_LANGUAGE_ENGLISH, 0);
     dovrel_bitmap picture = nullptr;
     m.ImagCompo(0, &picture, 0);
     m.SupImage(&picture);
@@ -88,7 +90,7 @@ RegisterCheck normal_calls(
         hostkit::ErrorWindow window;
         window.set_keep_log(false);
         context.register_host(window);
-        const std::vector<Operation> ops = family_operations(context, window, 9);
+        const std::vector<Operation> ops = family_operations(context, window, DOVREL_LANGUAGE_ENGLISH);
         const auto rounds = [&](int count) {
             for (int round = 0; round < count; ++round)
                 for (const Operation &op : ops) op.run();
@@ -106,6 +108,81 @@ RegisterCheck normal_calls(
             require(bytes <= 2 * 1024 * 1024, std::to_string(bytes / 1024) + " KiB more private memory after " +
                                                   std::to_string(200 * ops.size()) + " normal calls");
     });
+
+#ifndef _WIN32
+// The host's window as the module sees it, with the host's code that it
+// runs for a report marked as the host's: its blocks are not the module's.
+struct HostWindow {
+    explicit HostWindow(const hostkit::ErrorWindow &inner)
+        : inner(static_cast<const dovrel_posix_window *>(inner.handle()))
+    {
+        window.send = [](void *context, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+            const HostCallback host;
+            const dovrel_posix_window *to = static_cast<HostWindow *>(context)->inner;
+            return to->send(to->context, message, wparam, lparam);
+        };
+        window.context = this;
+    }
+    dovrel_window handle() { return &window; }
+    const dovrel_posix_window *inner;
+    dovrel_posix_window window{};
+};
+#else
+struct HostWindow {
+    explicit HostWindow(const hostkit::ErrorWindow &inner) : inner(inner) {}
+    dovrel_window handle() { return inner.handle(); }
+    const hostkit::ErrorWindow &inner;
+};
+#endif
+
+std::string blocks_text(const HeapBlocks &blocks, bool held)
+{
+    const int64_t count = held ? blocks.blocks : static_cast<int64_t>(blocks.taken);
+    return std::to_string(count) + (count == 1 ? " heap block" : " heap blocks") +
+           (held ? " of " + std::to_string(blocks.bytes) + " bytes in all" : "");
+}
+
+// Every normal call of every export, once warmed up, gives back each heap
+// block it takes; a step on the normal path takes none at all.
+RegisterCheck heap_blocks(
+    "library.heap-blocks",
+    "each normal call of every export gives back every heap block the module took in it, "
+    "counted exactly (a block of any size is a leak), and CalCompo's normal path takes none",
+    [](Context &context) {
+        if (!heap_accounting_available()) throw CheckSkipped("a sanitizer's allocator cannot be counted");
+        hostkit::ErrorWindow window;
+        window.set_keep_log(false);
+        HostWindow host(window);
+        hostkit::ModuleTable table = context.session().module_table();
+        context.conversion();
+        context.module().PElectro(nullptr, host.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
+        const std::vector<Operation> ops = family_operations(context, window, DOVREL_LANGUAGE_ENGLISH);
+        for (int round = 0; round < 3; ++round)
+            for (const Operation &op : ops) op.run();
+        for (const Operation &op : ops) {
+            start_heap_accounting(context.conversion_path());
+            op.run();
+            const HeapBlocks left = stop_heap_accounting();
+            require(left.blocks == 0, op.name + " left " + blocks_text(left, true) +
+                                          " that the module took and did not give back");
+        }
+        for (const BuiltElement &built : build_elements(context)) {
+            if (!evaluates(context, window, built.element)) continue;
+            for (uint16_t mode = DOVREL_MODE_VOLTAGE; mode <= DOVREL_MODE_STATUS_ONLY; ++mode) {
+                StepArrays warm(built.element, 5.0);
+                warm.step(context, mode, 200);
+                StepArrays arrays(built.element, 5.0);
+                start_heap_accounting(context.conversion_path());
+                const uint8_t result = arrays.step(context, mode, 200);
+                const HeapBlocks took = stop_heap_accounting();
+                require(result != 0 || took.taken == 0,
+                        "CalCompo of variant " + std::to_string(built.variant) + " in mode " +
+                            std::to_string(mode) + " at 5 V took " + blocks_text(took, false) +
+                            " on its normal path, which allocates nothing");
+            }
+        }
+    },
+    needs_conversion | needs_heap_accounting);
 
 } // namespace
 } // namespace validate

@@ -127,13 +127,13 @@ RegisterCheck cut(
         require(names.has_value(), "the catalogue does not parse: " + error);
         std::vector<std::u16string> lines;
         for (int32_t line = 0; line <= static_cast<int32_t>(names->size()); ++line)
-            lines.push_back(print_line(context, line, 1000, 9).text);
+            lines.push_back(print_line(context, line, 1000, DOVREL_LANGUAGE_ENGLISH).text);
         for (size_t line = 0; line < lines.size(); ++line) {
             const std::u16string &whole = lines[line];
             for (int32_t capacity = 1; capacity <= static_cast<int32_t>(whole.size()) + 2; ++capacity) {
                 const std::string where = "PrintCompo of line " + std::to_string(line) + " with the capacity " +
                                           std::to_string(capacity);
-                const PrintedLine printed = print_line(context, static_cast<int32_t>(line), capacity, 9);
+                const PrintedLine printed = print_line(context, static_cast<int32_t>(line), capacity, DOVREL_LANGUAGE_ENGLISH);
                 require(printed.untouched_past, where + " wrote at or past the capacity");
                 const std::u16string expected = whole.substr(0, static_cast<size_t>(capacity) - 1);
                 require(printed.text == expected, where + " gave " + quoted(printed.text) + ", not " + quoted(expected));

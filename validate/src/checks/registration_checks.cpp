@@ -20,7 +20,7 @@ bool library_found(Context &context, hostkit::ErrorWindow &window)
 void walk(Context &context, hostkit::ErrorWindow &window, hostkit::ModuleTable &table)
 {
     window.clear();
-    context.module().PElectro(nullptr, window.handle(), 9, table.variable());
+    context.module().PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
 }
 
 RegisterCheck table_walk(
@@ -35,7 +35,7 @@ RegisterCheck table_walk(
 
         // No table: the window is stored and nothing is found.
         window.clear();
-        m.PElectro(nullptr, window.handle(), 9, nullptr);
+        m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, nullptr);
         require(window.texts().empty(), "a null module table was reported");
         require(!library_found(context, window),
                 "the conversion library is known before any table named it");
@@ -75,7 +75,7 @@ RegisterCheck table_walk(
             hostkit::write_array_header(entries, 4);
             dovrel_module_entry *variable = entries;
             window.clear();
-            m.PElectro(nullptr, window.handle(), 9, &variable);
+            m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, &variable);
             require(window.texts().empty(), "a table that names the library was reported");
             require(library_found(context, window), "\"UNITCONV.DLL\" was not taken for the library");
         }

@@ -25,7 +25,7 @@ RegisterCheck construction(
             hostkit::HostArray<dovrel_element> elements(3, pattern);
             uint16_t index = 1, counter = 5;
             const uint8_t result = m.InitParCompo(0, 1, &index, components.variable(),
-                                                  elements.variable(), 0, &counter, 0, 9, nullptr, 0);
+                                                  elements.variable(), 0, &counter, 0, DOVREL_LANGUAGE_ENGLISH, nullptr, 0);
             require(result == 1, where + ": InitParCompo returned " + std::to_string(result));
             require(counter == 6, where + ": the element counter went from 5 to " + std::to_string(counter));
             require(index == 1, where + ": the element index came back as " + std::to_string(index));
@@ -186,7 +186,7 @@ RegisterCheck operating_values(
             for (const unsigned char fill : {0x3C, 0xC3}) {
                 const auto start = filled<dovrel_op_values>(fill);
                 dovrel_op_values record = start;
-                require(m.CalOpera(0, table.variable(), 0, 0, 9, 0, 1, 0, &record) == 0,
+                require(m.CalOpera(0, table.variable(), 0, 0, DOVREL_LANGUAGE_ENGLISH, 0, 1, 0, &record) == 0,
                         where + ": CalOpera did not return 0");
                 const Fields host = op_values_host_bytes();
                 const std::vector<unsigned char> now = bytes_of(record), then = bytes_of(start);

@@ -48,13 +48,22 @@ StepArrays::StepArrays(const dovrel_element &element, double voltage)
     messages_.put(u"ab");
 }
 
+void StepArrays::set_entries(double voltage, double previous, double current)
+{
+    voltages_[value_index] = voltage;
+    previous_[value_index] = previous;
+    currents_[value_index] = current;
+}
+
+double StepArrays::current() const { return currents_[value_index]; }
+
 uint8_t StepArrays::step(Context &context, uint16_t mode, int32_t message_capacity, int32_t element_index,
-                         uint16_t language)
+                         uint16_t language, double step_length)
 {
     return context.module().CalCompo(
         mode, components_.variable(), elements_.variable(), language, 0, element_index, currents_.variable(),
         saved_.variable(), &result_, voltages_.variable(), value_index, previous_.variable(), 0, 0,
-        0, 1e-3, 0, messages_.data(), std::min<int32_t>(message_capacity, message_units - 1), 0,
+        0, step_length, 0, messages_.data(), std::min<int32_t>(message_capacity, message_units - 1), 0,
         &status_, settings_.variable());
 }
 

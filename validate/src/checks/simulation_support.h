@@ -30,7 +30,11 @@ public:
     // holds `voltage`, the message buffer "ab".
     StepArrays(const dovrel_element &element, double voltage);
     uint8_t step(Context &context, uint16_t mode, int32_t message_capacity, int32_t element_index = 0,
-                 uint16_t language = 9);
+                 uint16_t language = DOVREL_LANGUAGE_ENGLISH, double step_length = 1e-3);
+    // The element's entries of the voltage, previous voltage and current
+    // arrays, as a host sets them before a step.
+    void set_entries(double voltage, double previous, double current);
+    double current() const;
     // What differs from `before` beyond `allowed`, in words ("" for none).
     std::string unstated_writes(const StepArrays &before, const StepWrites &allowed) const;
     std::u16string message_text() const { return messages_.text(); }

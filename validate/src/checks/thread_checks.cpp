@@ -49,9 +49,9 @@ RegisterCheck consistency(
         window.set_keep_log(false);
         // One language for all threads (TypeCompoVisual and NumChgCompo
         // read the current one), not English, so that a mix-up shows.
-        uint16_t language = 9;
+        uint16_t language = DOVREL_LANGUAGE_ENGLISH;
         for (const uint16_t code : module_languages(context))
-            if (code != 0 && code != 9) {
+            if (code != 0 && code != DOVREL_LANGUAGE_ENGLISH) {
                 language = code;
                 break;
             }

@@ -132,7 +132,7 @@ RegisterCheck capacity("values.capacity",
                                        buffer.put(list);
                                        const std::vector<dovrel_char> before = buffer.contents();
                                        context.module().CtlValCompo(buffer.data(), static_cast<int32_t>(c),
-                                                                    static_cast<int32_t>(v), 9);
+                                                                    static_cast<int32_t>(v), DOVREL_LANGUAGE_ENGLISH);
                                        const std::string where = "variant " + std::to_string(v) + ", " +
                                                                  quoted(list) + " at the capacity " + std::to_string(c);
                                        const std::vector<dovrel_char> after = buffer.contents();
@@ -201,7 +201,7 @@ RegisterCheck tight_capacity(
                     std::fill(buffer, buffer + units, fill);
                     std::copy(list.begin(), list.end(), buffer);
                     buffer[list.size()] = 0;
-                    context.module().CtlValCompo(buffer, static_cast<int32_t>(c), variant, 9);
+                    context.module().CtlValCompo(buffer, static_cast<int32_t>(c), variant, DOVREL_LANGUAGE_ENGLISH);
                     const std::string where = "variant " + std::to_string(v) + ", " + quoted(list) +
                                               " (checked " + quoted(checked) + ") at the capacity " +
                                               std::to_string(c);

@@ -28,8 +28,9 @@ namespace {
 
 // The child's standard output and error, and its result channel (fd 3).
 constexpr int result_fd = 3;
-// What the result channel may carry; a runner's record is far shorter.
-constexpr size_t record_limit = 16 * 1024;
+// What the result channel may carry: a check's record, or the module's
+// description for the HTML report.
+constexpr size_t record_limit = 4 * 1024 * 1024;
 
 struct Pipe {
     int read = -1, write = -1;

@@ -41,8 +41,9 @@ LONG WINAPI end_on_crash(EXCEPTION_POINTERS *pointers)
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-// What the result channel may carry; a runner's record is far shorter.
-constexpr size_t record_limit = 16 * 1024;
+// What the result channel may carry: a check's record, or the module's
+// description for the HTML report.
+constexpr size_t record_limit = 4 * 1024 * 1024;
 
 // Reads a pipe to its end on a thread of its own, keeping the first
 // `limit` bytes and counting all.
