@@ -206,8 +206,8 @@ void simulate(Host &host, const hostkit::Variant &in_english,
     // A short run: its samples are kept, to show a few of them.
     std::vector<Sample> samples;
     const Transient transient =
-        run_transient(host, components.variable(), elements.variable(), circuit, capacitance,
-                      rc / 1000, 5000, [&](const Sample &s) { samples.push_back(s); });
+        run_transient(host, components.variable(), elements.variable(), circuit, rc / 1000, 5000,
+                      [&](const Sample &s) { samples.push_back(s); });
     const size_t rows = 8;
     print("  %12s %12s %12s\n", "t (s)", "V (V)", "I (A)");
     for (size_t i = 0; i < samples.size(); ++i) {

@@ -80,6 +80,9 @@ struct Host {
     // Every module of the command line, in its order; the first is
     // `module`. A command that is not marked for several sees one.
     std::vector<const LoadedModule *> modules;
+    // The conversion library's file, for a command that loads modules of
+    // its own.
+    std::string conversion_path = {};
 
     // The first module's family.
     const hostkit::Family &family() const { return modules.front()->family(); }

@@ -19,6 +19,7 @@ const hostkit::Family &LoadedModule::family() const
 Host Host::with_module(size_t index) const
 {
     Host one{modules[index]->exports(), conversion, channel, language, quiet, {modules[index]}};
+    one.conversion_path = conversion_path;
     return one;
 }
 

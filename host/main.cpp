@@ -120,6 +120,7 @@ int run_command(const Command &command, const Choice &choice)
     const hostkit::Session &first = *sessions.front();
     Host host{first.module(), first.conversion(), channel, language, choice.quiet, {}};
     for (const auto &module : loaded) host.modules.push_back(module.get());
+    host.conversion_path = library_to_load(choice.unitconv_path);
     int status = command.run(host);
     if (channel.count() != 0) {
         std::fflush(stdout);

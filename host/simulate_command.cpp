@@ -389,8 +389,8 @@ int simulate(Host &host)
     take(start);
     platform::catch_interrupt();
     const Transient transient =
-        run_transient(host, components.variable(), elements.variable(), circuit, capacitance, h,
-                      steps, take, [] { return platform::interrupted(); });
+        run_transient(host, components.variable(), elements.variable(), circuit, h, steps,
+                      take, [] { return platform::interrupted(); });
     progress.clear();
     if (!transient.fault.empty()) throw Failure(transient.fault);
     if (transient.failed) return 1;

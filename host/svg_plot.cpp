@@ -37,32 +37,62 @@ PlotTrace::Extremes merged(const PlotTrace::Extremes &a, const PlotTrace::Extrem
 
 constexpr size_t slot_limit = 2 * plot_columns;
 
+// One sample into bounded slots of equal step counts: into the last slot
+// while it has room, else a new slot, after merging pairs when all are
+// taken. `begin` makes a slot of the sample, `extend` takes it into one,
+// `merge` joins two neighbours.
+template <class Slot, class Begin, class Extend, class Merge>
+void add_bounded(std::vector<Slot> &slots, uint64_t &steps_per_slot, uint64_t &in_last_slot,
+                 const Begin &begin, const Extend &extend_slot, const Merge &merge)
+{
+    if (!slots.empty() && in_last_slot < steps_per_slot) {
+        extend_slot(slots.back());
+        ++in_last_slot;
+        return;
+    }
+    if (slots.size() == slot_limit) {
+        // Every slot is full: pairs merge, and the slots span twice the steps.
+        for (size_t i = 0; i < slot_limit / 2; ++i) slots[i] = merge(slots[2 * i], slots[2 * i + 1]);
+        slots.resize(slot_limit / 2);
+        steps_per_slot *= 2;
+    }
+    slots.push_back(begin());
+    in_last_slot = 1;
+}
+
 } // namespace
 
 void PlotTrace::add(const Sample &sample)
 {
-    if (!slots_.empty() && in_last_slot_ < steps_per_slot_) {
-        Slot &slot = slots_.back();
-        slot.last_time = sample.time;
-        extend(slot.voltage, sample.voltage, sample.time);
-        extend(slot.current, sample.current, sample.time);
-        ++in_last_slot_;
-        return;
-    }
-    if (slots_.size() == slot_limit) {
-        // Every slot is full: pairs merge, and the slots span twice the steps.
-        for (size_t i = 0; i < slot_limit / 2; ++i) {
-            const Slot &a = slots_[2 * i];
-            const Slot &b = slots_[2 * i + 1];
-            slots_[i] = {a.first_time, b.last_time, merged(a.voltage, b.voltage),
-                         merged(a.current, b.current)};
-        }
-        slots_.resize(slot_limit / 2);
-        steps_per_slot_ *= 2;
-    }
-    slots_.push_back({sample.time, sample.time, start(sample.voltage, sample.time),
-                      start(sample.current, sample.time)});
-    in_last_slot_ = 1;
+    add_bounded(
+        slots_, steps_per_slot_, in_last_slot_,
+        [&] {
+            return Slot{sample.time, sample.time, start(sample.voltage, sample.time),
+                        start(sample.current, sample.time)};
+        },
+        [&](Slot &slot) {
+            slot.last_time = sample.time;
+            extend(slot.voltage, sample.voltage, sample.time);
+            extend(slot.current, sample.current, sample.time);
+        },
+        [](const Slot &a, const Slot &b) {
+            return Slot{a.first_time, b.last_time, merged(a.voltage, b.voltage),
+                        merged(a.current, b.current)};
+        });
+}
+
+void CurveTrace::add(double time, double value)
+{
+    add_bounded(
+        slots_, steps_per_slot_, in_last_slot_,
+        [&] { return Slot{time, time, start(value, time)}; },
+        [&](Slot &slot) {
+            slot.last_time = time;
+            extend(slot.values, value, time);
+        },
+        [](const Slot &a, const Slot &b) {
+            return Slot{a.first_time, b.last_time, merged(a.values, b.values)};
+        });
 }
 
 // ---- drawing ----------------------------------------------------------------
@@ -253,16 +283,16 @@ struct TimePoint {
 
 // A curve's points in time order: each slot's first value, its extremes
 // in the order they came and its last value, each point once.
-std::vector<TimePoint> curve_points(const PlotTrace &trace,
-                                    const PlotTrace::Extremes PlotTrace::Slot::*curve)
+template <class Slots, class Get>
+std::vector<TimePoint> points_of(const Slots &slots, const Get &extremes_of)
 {
     std::vector<TimePoint> points;
     const auto add = [&](double time, double value) {
         if (!points.empty() && points.back().time == time && points.back().value == value) return;
         points.push_back({time, value});
     };
-    for (const PlotTrace::Slot &slot : trace.slots()) {
-        const PlotTrace::Extremes &e = slot.*curve;
+    for (const auto &slot : slots) {
+        const PlotTrace::Extremes &e = extremes_of(slot);
         const bool low_first = e.low_time <= e.high_time;
         add(slot.first_time, e.first);
         if (low_first) {
@@ -277,6 +307,13 @@ std::vector<TimePoint> curve_points(const PlotTrace &trace,
     return points;
 }
 
+std::vector<TimePoint> curve_points(const PlotTrace &trace,
+                                    const PlotTrace::Extremes PlotTrace::Slot::*curve)
+{
+    return points_of(trace.slots(),
+                     [&](const PlotTrace::Slot &slot) -> const PlotTrace::Extremes & { return slot.*curve; });
+}
+
 std::string number_text(double value)
 {
     std::ostringstream out;
@@ -284,11 +321,25 @@ std::string number_text(double value)
     return out.str();
 }
 
+// A logarithmic time axis from `low` to `high` seconds (both above 0).
+struct LogTime {
+    double low, high;
+};
+
 class Drawing {
 public:
-    explicit Drawing(const Axis &time) : time_(time) {}
+    explicit Drawing(const Axis &time, std::optional<LogTime> log = std::nullopt)
+        : time_(time), log_(log)
+    {
+    }
 
-    double x(double t) const { return left + plot_width * (t - time_.low) / (time_.high - time_.low); }
+    double x(double t) const
+    {
+        if (log_)
+            return left + plot_width * (std::log10(t) - std::log10(log_->low)) /
+                              (std::log10(log_->high) - std::log10(log_->low));
+        return left + plot_width * (t - time_.low) / (time_.high - time_.low);
+    }
 
     void text(const std::string &label, double x, double y, const char *anchor,
               const std::string &colour = "", int size = 12)
@@ -339,6 +390,13 @@ public:
 
     void panel(const Panel &panel, const std::vector<TimePoint> &points)
     {
+        frame(panel);
+        curve(panel, points, panel.colour);
+    }
+
+    // The panel's box, its grid and tick labels, and its titles.
+    void frame(const Panel &panel)
+    {
         svg_ << "<rect x='" << left << "' y='" << panel.y0 << "' width='" << plot_width
              << "' height='" << panel_height << "' fill='white' stroke='#444'/>\n";
         for (const double tick : panel.axis.ticks()) {
@@ -346,15 +404,34 @@ public:
             line({left, y}, {left + plot_width, y}, "stroke='#ddd'", false);
             text(panel.axis.label(tick), left - 8, y + 4, "end");
         }
-        for (const double t : time_.ticks()) {
-            line({x(t), panel.y0}, {x(t), panel.y0 + panel_height}, "stroke='#eee'", false);
-            text(time_.label(t), x(t), panel.y0 + panel_height + 16, "middle");
+        if (log_) {
+            // A line at every 1, 2 and 5 of each decade; labels at the decades.
+            for (double decade = std::pow(10.0, std::floor(std::log10(log_->low)));
+                 decade <= log_->high; decade *= 10)
+                for (const double m : {1.0, 2.0, 5.0}) {
+                    const double t = decade * m;
+                    if (t < log_->low * (1 - 1e-9) || t > log_->high * (1 + 1e-9)) continue;
+                    line({x(t), panel.y0}, {x(t), panel.y0 + panel_height},
+                         m == 1 ? "stroke='#ddd'" : "stroke='#f2f2f2'", false);
+                    if (m == 1 || log_->high / log_->low < 100)
+                        text(si_text(t, "s"), x(t), panel.y0 + panel_height + 16, "middle");
+                }
+        } else {
+            for (const double t : time_.ticks()) {
+                line({x(t), panel.y0}, {x(t), panel.y0 + panel_height}, "stroke='#eee'", false);
+                text(time_.label(t), x(t), panel.y0 + panel_height + 16, "middle");
+            }
         }
-        text("time", left + plot_width / 2, panel.y0 + panel_height + 36, "middle", "", 13);
+        text(log_ ? "time (logarithmic)" : "time", left + plot_width / 2,
+             panel.y0 + panel_height + 36, "middle", "", 13);
         svg_ << "<text transform='translate(22," << panel.y0 + panel_height / 2
              << ") rotate(-90)' text-anchor='middle' font-size='13'>" << panel.title
              << "</text>\n";
+    }
 
+    void curve(const Panel &panel, const std::vector<TimePoint> &points, const std::string &colour,
+               const std::string &dashes = "")
+    {
         // Points that come out the same as written are written once.
         std::vector<Point> drawn;
         std::string written, previous;
@@ -366,12 +443,13 @@ public:
             previous = std::move(text);
             drawn.push_back(at);
         }
-        svg_ << "<polyline fill='none' stroke='" << panel.colour
-             << "' stroke-width='2' stroke-linejoin='round' points='" << written << "'/>\n";
+        svg_ << "<polyline fill='none' stroke='" << colour << "' stroke-width='2'"
+             << (dashes.empty() ? "" : " stroke-dasharray='" + dashes + "'")
+             << " stroke-linejoin='round' points='" << written << "'/>\n";
         // A single point, which a line does not show.
         if (drawn.size() == 1)
             svg_ << "<circle cx='" << number_text(drawn[0].x) << "' cy='"
-                 << number_text(drawn[0].y) << "' r='4' fill='" << panel.colour << "'/>\n";
+                 << number_text(drawn[0].y) << "' r='4' fill='" << colour << "'/>\n";
         // The trace as the labels see it: a little thicker than drawn.
         obstacles_.add(drawn);
     }
@@ -437,6 +515,7 @@ public:
 
 private:
     const Axis &time_;
+    std::optional<LogTime> log_;
     std::ostringstream svg_;
     Obstacles obstacles_;
 };
@@ -573,6 +652,117 @@ std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks)
                 places.push_back({destruction_x + dx, top + panel_height * fraction,
                                   dx < 0 ? "end" : "start"});
         drawing.place(label, places, voltage.area(), "#8e44ad");
+    }
+    svg << "</svg>\n";
+    return svg.str();
+}
+
+namespace {
+
+// Colours that stay apart from each other on white; past them the
+// colours come again with dashes.
+constexpr const char *curve_colours[] = {"#1f5fbf", "#c0392b", "#27ae60", "#8e44ad", "#e67e22",
+                                         "#16a085", "#7f6000", "#2c3e50", "#d4338f", "#7f8c8d"};
+constexpr const char *curve_dashes[] = {"", "7,4", "2,3", "9,3,2,3"};
+constexpr size_t colour_count = std::size(curve_colours);
+constexpr double legend_row = 18, legend_columns = 3;
+
+} // namespace
+
+std::string svg_curves(const CurvePlot &plot)
+{
+    // The window: the given times, else the curves' span from 0 (from the
+    // first time above 0 on a log axis).
+    double t_low = plot.from.value_or(0), t_high = 0, t_first_positive = 0;
+    std::vector<std::vector<TimePoint>> points(plot.curves.size());
+    double low[2] = {0, 0}, high[2] = {0, 0};
+    bool any[2] = {false, false};
+    for (size_t i = 0; i < plot.curves.size(); ++i) {
+        const CurvePlot::Curve &curve = plot.curves[i];
+        for (const TimePoint &p : points_of(curve.trace->slots(),
+                                            [](const CurveTrace::Slot &slot) -> const PlotTrace::Extremes & {
+                                                return slot.values;
+                                            })) {
+            if (plot.log_time && !(p.time > 0)) continue;
+            if ((plot.from && p.time < *plot.from) || (plot.to && p.time > *plot.to)) continue;
+            points[i].push_back(p);
+        }
+        const int panel = curve.current ? 1 : 0;
+        for (const TimePoint &p : points[i]) {
+            t_high = std::max(t_high, p.time);
+            if (p.time > 0 && (t_first_positive == 0 || p.time < t_first_positive))
+                t_first_positive = p.time;
+            low[panel] = any[panel] ? std::min(low[panel], p.value) : p.value;
+            high[panel] = any[panel] ? std::max(high[panel], p.value) : p.value;
+            any[panel] = true;
+        }
+    }
+    if (plot.to) t_high = *plot.to;
+    if (plot.log_time && !(t_low > 0)) t_low = t_first_positive > 0 ? t_first_positive : 1e-9;
+    if (!(t_high > t_low)) t_high = t_low > 0 ? t_low * 10 : 1;
+
+    Axis time = t_low == 0 ? time_axis(t_high) : Axis(t_low, t_high, "s");
+    std::optional<LogTime> log;
+    if (plot.log_time) log = LogTime{t_low, t_high};
+    // A linear window keeps its own ends.
+    if (!log && t_low > 0) time.low = t_low, time.high = t_high;
+
+    std::vector<Panel> panels;
+    double y0 = top;
+    for (int kind = 0; kind < 2; ++kind) {
+        if (!any[kind]) continue;
+        // Voltages take 0 into their scale, as the single plot does.
+        const double from = kind == 0 ? std::min(0.0, low[kind]) : low[kind];
+        const double to = kind == 0 ? std::max(0.0, high[kind]) : high[kind];
+        panels.push_back({y0, Axis(from, to, kind == 0 ? "V" : "A", true),
+                          kind == 0 ? "voltage" : "current", "", nullptr});
+        y0 += panel_height + gap;
+    }
+    if (panels.empty()) panels.push_back({y0, Axis(0, 1, "V", true), "voltage", "", nullptr});
+    const double legend_top = panels.back().y0 + panel_height + 56;
+    const double rows = std::ceil(static_cast<double>(plot.curves.size()) / legend_columns);
+    const double height = legend_top + rows * legend_row + 16;
+
+    Drawing drawing(time, log);
+    std::ostringstream &svg = drawing.svg();
+    svg << "<?xml version='1.0' encoding='UTF-8'?>\n"
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='" << width << "' height='" << height
+        << "' font-family='sans-serif'>\n<rect width='100%' height='100%' fill='#fafafa'/>\n";
+    svg << "<text x='" << width / 2 << "' y='32' text-anchor='middle' font-size='17'>"
+        << plot.title << "</text>\n";
+    for (const Panel &panel : panels) drawing.frame(panel);
+    const auto panel_of = [&](const CurvePlot::Curve &curve) -> const Panel & {
+        return panels.size() == 2 && curve.current ? panels[1] : panels[0];
+    };
+    for (size_t i = 0; i < plot.curves.size(); ++i)
+        drawing.curve(panel_of(plot.curves[i]), points[i], curve_colours[i % colour_count],
+                      curve_dashes[(i / colour_count) % std::size(curve_dashes)]);
+
+    for (const CurvePlot::Mark &mark : plot.marks) {
+        if (mark.time < t_low || mark.time > t_high || (log && !(mark.time > 0))) continue;
+        const double x_at = drawing.x(mark.time);
+        for (const Panel &panel : panels)
+            drawing.line({x_at, panel.y0}, {x_at, panel.y0 + panel_height},
+                         "stroke='#8e44ad' stroke-width='1.5' stroke-dasharray='3,3'");
+        std::vector<Placement> places;
+        for (const double fraction : {0.1, 0.25, 0.5, 0.75, 0.9})
+            for (const double dx : {6.0, -6.0})
+                places.push_back({x_at + dx, panels[0].y0 + panel_height * fraction,
+                                  dx < 0 ? "end" : "start"});
+        drawing.place(mark.label, places, panels[0].area(), "#8e44ad");
+    }
+
+    // The legend: a stroke of each curve's colour and its label, in rows
+    // of three.
+    const double column_width = plot_width / legend_columns;
+    for (size_t i = 0; i < plot.curves.size(); ++i) {
+        const double x0 = left + column_width * static_cast<double>(i % 3);
+        const double y = legend_top + legend_row * std::floor(static_cast<double>(i) / 3);
+        const std::string dashes = curve_dashes[(i / colour_count) % std::size(curve_dashes)];
+        svg << "<line x1='" << x0 << "' x2='" << x0 + 28 << "' y1='" << y - 4 << "' y2='" << y - 4
+            << "' stroke='" << curve_colours[i % colour_count] << "' stroke-width='2'"
+            << (dashes.empty() ? "" : " stroke-dasharray='" + dashes + "'") << "/>\n";
+        drawing.text(plot.curves[i].label, x0 + 34, y, "start");
     }
     svg << "</svg>\n";
     return svg.str();

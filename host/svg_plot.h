@@ -43,6 +43,22 @@ private:
     uint64_t in_last_slot_ = 0;
 };
 
+// One curve in bounded memory, kept as PlotTrace keeps V and I.
+class CurveTrace {
+public:
+    struct Slot {
+        double first_time, last_time;
+        PlotTrace::Extremes values;
+    };
+    void add(double time, double value);
+    const std::vector<Slot> &slots() const { return slots_; }
+
+private:
+    std::vector<Slot> slots_;
+    uint64_t steps_per_slot_ = 1;
+    uint64_t in_last_slot_ = 0;
+};
+
 struct PlotMarks {
     double capacitance = 0;                 // F, as the module gives it
     double resistance = 0;                  // ohm
@@ -60,5 +76,28 @@ struct PlotMarks {
 
 // The SVG text of the plot.
 std::string svg_plot(const PlotTrace &trace, const PlotMarks &marks);
+
+// Several curves over one time axis: a panel for the voltages and one for
+// the currents (each only when it has a curve), a colour and a legend
+// entry per curve, the time linear or logarithmic, and vertical marks
+// (a destruction) with their labels.
+struct CurvePlot {
+    struct Curve {
+        std::string label; // "V(out) c=1u"
+        bool current = false; // on the current panel, in A; else in V
+        const CurveTrace *trace = nullptr;
+    };
+    struct Mark {
+        double time;
+        std::string label;
+    };
+    std::string title;
+    std::vector<Curve> curves;
+    std::vector<Mark> marks;
+    bool log_time = false;
+    // The time window; without it the curves' own span (from 0).
+    std::optional<double> from, to;
+};
+std::string svg_curves(const CurvePlot &plot);
 
 } // namespace host

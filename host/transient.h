@@ -1,6 +1,7 @@
-// A polarized capacitor charged from a voltage source through a resistor,
-// solved by the host (backward Euler) while the module gives the current
-// and checks for destruction at every step.
+// A polarized capacitor charged from a voltage source through a resistor:
+// a preset circuit of the host's circuit engine (dovrel-host run), which
+// solves it with backward Euler while the module gives the current and
+// checks for destruction at every step.
 #pragma once
 
 #include <cstdint>
@@ -38,18 +39,15 @@ struct Transient {
     bool stopped = false;       // `stop` ended the run before its last step
 };
 
-// The capacitor's voltage after one step of length h from vp:
-// (Vs - V) / R = C (V - Vp) / h.
-double solve_step(const Circuit &circuit, double capacitance, double h, double vp);
-
 // Runs up to `steps` steps of length h for element 0 (value index 0) of
-// `elements`, whose component is in `components`: CalCompo in the
-// transient mode for the current, then in the checking mode for the
-// destruction test; stops at the first destruction text. Each sample goes
-// to `sink` as it is made; none is kept. `stop`, when given, is asked
-// before each step and ends the run when it says so.
+// `elements`, whose component is in `components`, in the circuit engine:
+// CalCompo in the transient mode for the linear model, then in the
+// checking mode at the solution for the current and the destruction
+// test; stops at the first destruction text. Each sample goes to `sink`
+// as it is made; none is kept. `stop`, when given, is asked before each
+// step and ends the run when it says so.
 Transient run_transient(Host &host, dovrel_component **components, dovrel_element **elements,
-                        const Circuit &circuit, double capacitance, double h, int64_t steps,
+                        const Circuit &circuit, double h, int64_t steps,
                         const std::function<void(const Sample &)> &sink,
                         const std::function<bool()> &stop = {});
 

@@ -3,7 +3,7 @@
 dovrel_add_family_module(TARGET second_family NAME Resist
                          FAMILY_DIR ${CMAKE_CURRENT_SOURCE_DIR}/second_family
                          DESCRIPTION "Resistance module")
-dovrel_add_test(family_kit_tests family_kit_test.cpp)
+dovrel_add_test(family_kit_tests family_kit_test.cpp family_modules.cpp)
 add_dependencies(family_kit_tests second_family unitconv)
 # A family whose element has memory (tests/inductor_family), for the step's
 # call patterns.

@@ -8,25 +8,39 @@
 #include <vector>
 
 #include "dovrel/dovrel.h"
+#include "family_modules.h"
 #include "hostkit/exports.h"
-#include "hostkit/library.h"
 #include "support/host_fixture.h"
+#include "support/step_call.h"
 
 namespace {
 
 using namespace dovrel::test;
 
-const hostkit::ModuleExports &second_family()
+const hostkit::ModuleExports &second_family() { return family_module("Resist"); }
+
+// CalCompo of the module on element 0, with arrays long enough for every
+// mode.
+uint8_t step_on(const hostkit::ModuleExports &x, uint16_t mode,
+                HostArray<dovrel_component> &components, HostArray<dovrel_element> &elements,
+                double *result)
 {
-    static const hostkit::Library library(hostkit::program_folder() +
-                                          hostkit::library_file("Resist"));
-    static const hostkit::ModuleExports exports = [] {
-        hostkit::ModuleExports resolved;
-        EXPECT_TRUE(library.loaded()) << library.error();
-        EXPECT_TRUE(resolved.resolve(library).empty());
-        return resolved;
-    }();
-    return exports;
+    HostArray<double> entries(DOVREL_SETTINGS_RESISTANCE_ENTRY + 1, 0.0);
+    uint16_t status = 0;
+    std::u16string messages(10, u'\0');
+    return StepCall{.mode = mode,
+                    .components = components.variable(),
+                    .elements = elements.variable(),
+                    .currents = entries.variable(),
+                    .saved_voltages = entries.variable(),
+                    .step_result = result,
+                    .voltages = entries.variable(),
+                    .previous_voltages = entries.variable(),
+                    .messages = messages.data(),
+                    .message_capacity = 9,
+                    .status = &status,
+                    .settings = entries.variable(),
+                    .module = x.CalCompo}();
 }
 
 void register_with_unitconv(const ErrorWindow &window)
@@ -110,15 +124,8 @@ TEST(SecondFamily, SymbolElementAndErrorTextsFromItsTable)
     EXPECT_EQ(element.ElemValues[0], 2200.0);
 
     // Its element is not the kind that steps.
-    HostArray<double> entries(4, 0.0);
     double result = 7;
-    uint16_t status = 0;
-    std::u16string messages(10, u'\0');
-    EXPECT_EQ(x.CalCompo(DOVREL_MODE_CHECKING, components.variable(), elements.variable(), DOVREL_LANGUAGE_ENGLISH, 0, 0,
-                         entries.variable(), entries.variable(), &result, entries.variable(), 0,
-                         entries.variable(), 0, 0, 0, 1e-3, 0, messages.data(), 9, 0, &status,
-                         entries.variable()),
-              1);
+    EXPECT_EQ(step_on(x, DOVREL_MODE_CHECKING, components, elements, &result), 1);
     EXPECT_EQ(window.texts(),
               std::vector<std::u16string>{u"0101;Resist.dll; RNumCompo, error = 8"});
 }
@@ -139,17 +146,9 @@ TEST(SecondFamily, HooksLeftNullGetTheKitsDefaults)
     // (0, left unset) is refused, in every mode.
     HostArray<dovrel_component> components(1, make_component(0, {u"1k"}));
     HostArray<dovrel_element> elements(1);
-    HostArray<double> entries(20, 0.0);
     for (uint16_t mode : {DOVREL_MODE_TRANSIENT, DOVREL_MODE_CHECKING, DOVREL_MODE_STATUS_ONLY}) {
         double result = 7;
-        uint16_t status = 0;
-        std::u16string messages(10, u'\0');
-        EXPECT_EQ(x.CalCompo(mode, components.variable(), elements.variable(), DOVREL_LANGUAGE_ENGLISH, 0, 0,
-                             entries.variable(), entries.variable(), &result, entries.variable(), 0,
-                             entries.variable(), 0, 0, 0, 1e-3, 0, messages.data(), 9, 0, &status,
-                             entries.variable()),
-                  1)
-            << mode;
+        EXPECT_EQ(step_on(x, mode, components, elements, &result), 1) << mode;
         EXPECT_EQ(result, 7) << mode;
     }
     EXPECT_EQ(window.texts(), std::vector<std::u16string>(

@@ -484,7 +484,8 @@ protected:
         fs::create_directories(scratch() / "own-module");
         fs::create_directories(scratch() / "no-module");
         fs::copy_file(program_folder() / "resistor-module" / (std::string("Resist") + library_suffix),
-                      scratch() / "own-module" / (std::string("Dovrel") + library_suffix));
+                      scratch() / "own-module" / (std::string("Dovrel") + library_suffix),
+                      fs::copy_options::overwrite_existing);
     }
 };
 
@@ -514,6 +515,104 @@ TEST_P(HostCommandLine, StatusAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostCommandLine, testing::ValuesIn(rows),
                          [](const testing::TestParamInfo<Row> &info) { return info.param.name; });
+
+// dovrel-host run on a netlist of its own: each row writes its netlist
+// into the scratch folder as NAME.cir and runs it; an error names the
+// file, the line and the column (2 for the netlist, 1 for the run).
+struct NetlistRow {
+    const char *name;
+    const char *netlist;
+    int status;
+    const char *shows;
+    std::vector<std::string> options = {};
+};
+
+const NetlistRow netlist_rows[] = {
+    {"UnknownElement", "t\nQ1 a b c\n.tran 1u 1m\n", 2,
+     "UnknownElement.cir:2:1: expected an element: R, C, L, V, I or U \\(a module's part\\), or a "
+     "line such as .tran; found \"Q1\""},
+    {"MissingValue", "t\nV1 a 0 1\nR1 a 0\n.tran 1u 1m\n", 2,
+     "MissingValue.cir:3:7: expected the resistance \\(a number or a \\{braced expression\\}\\), "
+     "found the end of the line"},
+    {"NotANumber", "t\nV1 a 0 1\nR1 a 0 1x2\n.tran 1u 1m\n", 2,
+     "NotANumber.cir:3:8: expected the resistance .*found \"1x2\""},
+    {"NoTran", "t\nV1 a 0 1\nR1 a 0 1k\n", 2, "NoTran.cir:3:1: expected a .tran line"},
+    {"UnknownParameter", "t\n.param R=1k\nV1 a 0 1\nR1 a 0 {2*Rx}\n.tran 1u 1m\n", 2,
+     "UnknownParameter.cir:4:11: unknown parameter \"rx\"; the parameters are r"},
+    {"ExpressionSyntax", "t\nV1 a 0 1\nR1 a 0 {2*(1k}\n.tran 1u 1m\n", 2,
+     "ExpressionSyntax.cir:3:14: expected \"\\)\", found the end"},
+    {"UnknownNode", "t\nV1 a 0 1\nR1 a 0 1k\n.tran 1u 1m\n.print tran V(nope)\n", 2,
+     "UnknownNode.cir:5:13: expected a node of the circuit; \"nope\" is none; the nodes are 0, a"},
+    {"UnknownCurrent", "t\nV1 a 0 1\nR1 a 0 1k\n.tran 1u 1m\n.meas tran x MAX I(R9)\n", 2,
+     "UnknownCurrent.cir:5:18: expected an element of the circuit; \"R9\" is none; the elements "
+     "are V1, R1"},
+    {"UnknownModule", "t\nV1 a 0 1\nU1 a 0 Nomod 1 \"1u;\"\n.tran 1u 1m\n", 2,
+     "UnknownModule.cir:3:8: expected a module's file stem; \"Nomod\" is not loaded \\(loaded: "
+     "Dovrel\\) and Nomod\\.(so|dll) is not in "},
+    {"UnknownVariant", "t\nV1 a 0 1\nU1 a 0 Dovrel 7 \"1u;\"\n.tran 1u 1m\n", 2,
+     "UnknownVariant.cir:3:15: expected a variant of Dovrel, by number or name; \"7\" is none; "
+     "the variants are 0 Standard, 1 Polarity capacitor, 2 Variable"},
+    {"VariantByName", "t\nV1 a 0 1\nR1 a b 1k\nU1 b 0 Dovrel \"polarity capacitor\" \"10u;0;E12;\"\n"
+     ".tran 10u 1m\n.meas tran v FIND V(b) AT=1m\n", 0, "measure    v = 95\\.1[0-9]* mV"},
+    {"ValueNotTaken", "t\nV1 a 0 1\nU1 a 0 Dovrel 1 \"abc;50;E12;\"\n.tran 1u 1m\n", 2,
+     "ValueNotTaken.cir:3:17: expected a value list that Dovrel takes; \"abc\" for [^ ]+ is not "
+     "taken: not a number: default 10µ"},
+    {"RoundedValueReported", "t\nV1 a 0 1\nR1 a b 1k\nU1 b 0 Dovrel 1 \"4.5u;0;E12;\"\n.tran 10u 1m\n",
+     0, "U1: values as Dovrel checked them:(.|\\n)*4\\.5u +4\\.7µ +rounded to 4\\.7µ F"},
+    {"UnclosedQuote", "t\nU1 a 0 Dovrel 1 \"1u;\n.tran 1u 1m\n", 2,
+     "UnclosedQuote.cir:2:17: expected the closing quote on the same line"},
+    {"ContinuationFirst", "t\n+ 1k\n", 2,
+     "ContinuationFirst.cir:2:1: a \"\\+\" continuation line with no line before it"},
+    {"Continued", "t\nV1 in 0\n+ DC 2\nR1 in 0 1k\n.tran 1u 1m\n.meas tran i FIND I(R1)\n+ AT=1m\n",
+     0, "measure    i = 2 mA"},
+    {"DuplicateName", "t\nV1 a 0 1\nR1 a 0 1k\nr1 a 0 2k\n.tran 1u 1m\n", 2,
+     "DuplicateName.cir:4:1: a second element named r1 \\(the first on line 3\\)"},
+    {"PulseTooShort", "t\nV1 a 0 PULSE(1)\nR1 a 0 1k\n.tran 1u 1m\n", 2,
+     "PulseTooShort.cir:2:8: PULSE takes at least 2 values"},
+    {"UnknownOption", "t\nV1 a 0 1\nR1 a 0 1k\n.options reltol=1m\n.tran 1u 1m\n", 2,
+     "UnknownOption.cir:4:10: expected method=trap or method=euler"},
+    {"UnknownDirective", "t\nV1 a 0 1\nR1 a 0 1k\n.model d D\n.tran 1u 1m\n", 2,
+     "UnknownDirective.cir:4:1: expected .tran, .ic, .param, .step, .meas, .print, .options or "
+     ".end; found \".model\""},
+    {"ShortedElement", "t\nV1 a 0 1\nR1 a A 1k\n.tran 1u 1m\n", 2,
+     "ShortedElement.cir:3:6: expected a second node other than the first"},
+    {"FloatingNodes", "t\nV1 a 0 1\nR1 a 0 1k\nC1 c d 1u\n.tran 1u 1m\n", 1,
+     "the nodes c, d have no path to the ground 0"},
+    {"VoltageLoop", "t\nV1 a 0 1\nV2 b 0 2\nV3 a b 3\nR1 a 0 1k\n.tran 1u 1m\n", 1,
+     "the voltage sources V3, V2, V1 form a loop"},
+    {"BadShard", "t\nV1 a 0 1\nR1 a 0 1k\n.tran 1u 1m\n", 2, "--shard: K must be from 1 to N",
+     {"--shard", "3/2"}},
+    {"Measured", "t\nV1 in 0 DC 63.5\nR1 in out 1k\nC1 out 0 10u\n.tran 10u 50m\n"
+     ".meas tran t50 WHEN V(out)=50\n", 0, "measure    t50 = 15\\.4912 ms"},
+    {"SweepTable", "t\n.param c=1u\nV1 in 0 DC 63.5\nR1 in out 1k\nC1 out 0 {c}\n"
+     ".step param c list 1u 2u\n.tran 1u 10m\n.meas tran t50 WHEN V(out)=50\n", 0,
+     "run   c +t50\\s*\\n1 +1u +1\\.549[0-9]* ms\\s*\\n2 +2u +3\\.097[0-9]* ms"},
+    {"SweepJson", "t\nV1 in 0 DC 1\nR1 in out {r}\nC1 out 0 1u\n.step dec param r 1k 100k 1\n"
+     ".tran 10u 1m\n", 0, "\"runs\":\\[\\{\"run\":1,\"label\":\"r=1k\"(.|\\n)*\"label\":\"r=100k\"",
+     {"--json"}},
+};
+
+class RunNetlist : public testing::TestWithParam<NetlistRow> {
+protected:
+    static void SetUpTestSuite() { fs::create_directories(scratch()); }
+};
+
+TEST_P(RunNetlist, StatusAndMessage)
+{
+    const NetlistRow &row = GetParam();
+    const fs::path netlist = scratch() / (std::string(row.name) + ".cir");
+    std::ofstream(netlist, std::ios::binary) << row.netlist;
+    std::vector<std::string> arguments{"run", utf8_of(netlist)};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    const Outcome outcome = run_host(arguments);
+    EXPECT_EQ(outcome.status, row.status) << outcome.output;
+    EXPECT_TRUE(std::regex_search(outcome.output, std::regex(row.shows)))
+        << "expected /" << row.shows << "/ in:\n"
+        << outcome.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RunNetlist, testing::ValuesIn(netlist_rows),
+                         [](const testing::TestParamInfo<NetlistRow> &info) { return info.param.name; });
 
 std::vector<std::string> lines_of(const fs::path &file)
 {
@@ -554,6 +653,56 @@ TEST_F(HostCommandLine, ThinnedCsvIsBoundedAndEndsWithTheLastSample)
         EXPECT_EQ(lines[2].rfind(c.second_row, 0), 0u) << c.option << ": " << lines[2];
         EXPECT_EQ(lines.back().rfind("10,", 0), 0u) << c.option << ": " << lines.back();
     }
+}
+
+// A run that fails leaves none of its files, not even a part of one.
+TEST_F(HostCommandLine, FailedRunWritesNothing)
+{
+    const fs::path netlist = scratch() / "fails.cir";
+    std::ofstream(netlist, std::ios::binary) << "t\nV1 a 0 1\nR1 a 0 1k\nC1 c d 1u\n.tran 1u 1m\n";
+    const fs::path csv = scratch() / "fails.csv", plot = scratch() / "fails.svg";
+    const Outcome outcome =
+        run_host({"run", utf8_of(netlist), "--csv", utf8_of(csv), "--plot", utf8_of(plot)});
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    for (const fs::path &file : {csv, plot, fs::path(csv.string() + ".part")})
+        EXPECT_FALSE(fs::exists(file)) << file;
+}
+
+// A sweep in three shards, merged, gives the results and the CSV of the
+// whole sweep run at once.
+TEST_F(HostCommandLine, MergedShardsEqualTheWholeSweep)
+{
+    const fs::path netlist = scratch() / "sharded.cir";
+    std::ofstream(netlist, std::ios::binary)
+        << "sweep\n.param r=1k\nV1 in 0 DC 10\nR1 in out {r}\nC1 out 0 1u\n"
+           ".step param r 1k 5k 1k\n.tran 10u 5m\n.meas tran t5 WHEN V(out)=5\n";
+    const auto path = [&](const std::string &name) { return utf8_of(scratch() / name); };
+    ASSERT_EQ(run_host({"-q", "run", utf8_of(netlist), "--results", path("whole.res"), "--csv",
+                        path("whole.csv"), "--csv-every", "50"})
+                  .status,
+              0);
+    std::vector<std::string> merge{"-q", "run", utf8_of(netlist), "--results", path("merged.res"),
+                                   "--csv", path("merged.csv"), "--merge"};
+    for (const char *k : {"1", "2", "3"}) {
+        const std::string shard = std::string(k) + "/3";
+        const Outcome outcome = run_host({"-q", "run", utf8_of(netlist), "--shard", shard, "--results",
+                                          path(std::string("shard") + k + ".res"), "--csv",
+                                          path(std::string("shard") + k + ".csv"), "--csv-every", "50"});
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        merge.push_back(path(std::string("shard") + k + ".res"));
+        merge.push_back(path(std::string("shard") + k + ".csv"));
+    }
+    const Outcome merged = run_host(merge);
+    ASSERT_EQ(merged.status, 0) << merged.output;
+    EXPECT_EQ(lines_of(scratch() / "merged.res"), lines_of(scratch() / "whole.res"));
+    EXPECT_EQ(lines_of(scratch() / "merged.csv"), lines_of(scratch() / "whole.csv"));
+    EXPECT_EQ(lines_of(scratch() / "whole.res").size(), 6u);
+
+    // A shard missing from the merge is named.
+    const Outcome short_merge = run_host({"run", utf8_of(netlist), "--merge", path("shard1.res")});
+    EXPECT_EQ(short_merge.status, 1);
+    EXPECT_TRUE(std::regex_search(short_merge.output, std::regex("lack 3 of the 5 runs: 2, 3, 5")))
+        << short_merge.output;
 }
 
 #ifndef _WIN32

@@ -394,5 +394,64 @@ TEST(SvgPlot, DestructionMarkedWithItsCauseAndTheCrossingWithItsValue)
     EXPECT_EQ(plot_of(run_named("SourceEqualsLimit")).find("destroyed"), std::string::npos);
 }
 
+// Several curves: a panel for the voltages and one for the currents, a
+// legend entry and a colour each, the marks with their labels; the log
+// axis labels its decades, and a window keeps to its times.
+TEST(CurvePlot, PanelsLegendMarksLogAxisAndWindow)
+{
+    CurveTrace rising, falling, current;
+    for (int n = 0; n <= 2000; ++n) {
+        const double t = n * 1e-5;
+        rising.add(t, 1 - std::exp(-t / 2e-3));
+        falling.add(t, std::exp(-t / 2e-3));
+        current.add(t, 1e-3 * std::exp(-t / 2e-3));
+    }
+    CurvePlot plot;
+    plot.title = "two runs";
+    plot.curves = {{"V(out) r=1k", false, &rising}, {"V(out) r=2k", false, &falling},
+                   {"I(R1) r=1k", true, &current}};
+    plot.marks = {{5e-3, "U1 destroyed at 5 ms"}};
+    const std::string svg = svg_curves(plot);
+    const auto count = [&](const std::string &pattern) {
+        const std::regex re(pattern);
+        return std::distance(std::sregex_iterator(svg.begin(), svg.end(), re), std::sregex_iterator());
+    };
+    EXPECT_EQ(count("<polyline"), 3);
+    EXPECT_EQ(count(">voltage</text>"), 1);
+    EXPECT_EQ(count(">current</text>"), 1);
+    for (const char *label : {">V\\(out\\) r=1k<", ">V\\(out\\) r=2k<", ">I\\(R1\\) r=1k<",
+                              ">U1 destroyed at 5 ms<"})
+        EXPECT_EQ(count(label), 1) << label;
+    EXPECT_EQ(count("stroke='#1f5fbf'"), 2) << "a colour for the curve and its legend stroke";
+
+    plot.log_time = true;
+    plot.from = 1e-4;
+    const std::string log_svg = svg_curves(plot);
+    EXPECT_NE(log_svg.find("time (logarithmic)"), std::string::npos);
+    for (const char *decade : {">100 µs<", ">1 ms<", ">10 ms<"})
+        EXPECT_NE(log_svg.find(decade), std::string::npos) << decade;
+
+    // A window from 2 ms to 4 ms: its ends are the axis's, every point of
+    // the curves lies within the panel, and the mark at 5 ms is outside it.
+    plot.log_time = false;
+    plot.from = 2e-3;
+    plot.to = 4e-3;
+    const std::string window = svg_curves(plot);
+    EXPECT_NE(window.find(">2.0 ms<"), std::string::npos) << window.substr(0, 2000);
+    EXPECT_NE(window.find(">4.0 ms<"), std::string::npos);
+    EXPECT_EQ(window.find("destroyed"), std::string::npos);
+    // (Found without std::regex, whose matcher recurses over long texts.)
+    for (size_t at = window.find("points='"); at != std::string::npos;
+         at = window.find("points='", at + 1)) {
+        const size_t from = at + 8;
+        std::istringstream pairs(window.substr(from, window.find('\'', from) - from));
+        for (std::string pair; pairs >> pair;) {
+            const double x = std::stod(pair.substr(0, pair.find(',')));
+            EXPECT_GE(x, 90 - 1e-9) << pair;
+            EXPECT_LE(x, 770 + 1e-9) << pair;
+        }
+    }
+}
+
 } // namespace
 } // namespace host

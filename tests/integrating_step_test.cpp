@@ -8,26 +8,14 @@
 #include <vector>
 
 #include "dovrel/dovrel.h"
+#include "family_modules.h"
 #include "hostkit/exports.h"
-#include "hostkit/library.h"
 #include "support/host_fixture.h"
+#include "support/step_call.h"
 
 namespace {
 
 using namespace dovrel::test;
-
-const hostkit::ModuleExports &inductor_family()
-{
-    static const hostkit::Library library(hostkit::program_folder() +
-                                          hostkit::library_file("Induct"));
-    static const hostkit::ModuleExports exports = [] {
-        hostkit::ModuleExports resolved;
-        EXPECT_TRUE(library.loaded()) << library.error();
-        EXPECT_TRUE(resolved.resolve(library).empty());
-        return resolved;
-    }();
-    return exports;
-}
 
 // Numbers whose sums are exact in binary: each step adds V h / L =
 // 6 / 1024 A, so n steps give V (n h) / L with no rounding at all.
@@ -61,11 +49,20 @@ protected:
 
     uint8_t call(uint16_t mode, double *result)
     {
-        return x.CalCompo(mode, components.variable(), elements.variable(), DOVREL_LANGUAGE_ENGLISH, 0, 0,
-                          currents.variable(), saved.variable(), result, voltages.variable(), 0,
-                          previous.variable(), 0, 0, 0, step_length, 0, messages.data(),
-                          static_cast<int32_t>(messages.size() - 1), 0, &status,
-                          settings.variable());
+        return StepCall{.mode = mode,
+                        .components = components.variable(),
+                        .elements = elements.variable(),
+                        .currents = currents.variable(),
+                        .saved_voltages = saved.variable(),
+                        .step_result = result,
+                        .voltages = voltages.variable(),
+                        .previous_voltages = previous.variable(),
+                        .step_length = step_length,
+                        .messages = messages.data(),
+                        .message_capacity = static_cast<int32_t>(messages.size() - 1),
+                        .status = &status,
+                        .settings = settings.variable(),
+                        .module = x.CalCompo}();
     }
 
     dovrel_op_values operating_values()
@@ -75,7 +72,7 @@ protected:
         return record;
     }
 
-    const hostkit::ModuleExports &x = inductor_family();
+    const hostkit::ModuleExports &x = family_module("Induct");
     ErrorWindow window;
     HostArray<dovrel_component> components{1, make_component(1)};
     HostArray<dovrel_element> elements{1};

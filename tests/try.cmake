@@ -4,8 +4,10 @@
 # mingw-w64 with -fms-extensions, the __try/__except path), and natively
 # once more in strict C99, where <setjmp.h> has no sigsetjmp.
 
-set(try_sources ${CMAKE_CURRENT_LIST_DIR}/try_test.c ${CMAKE_CURRENT_LIST_DIR}/try_other_file.c)
-set(try_headers ${PROJECT_SOURCE_DIR}/include/dovrel/try.h ${PROJECT_SOURCE_DIR}/include/dovrel/dovrel.h)
+set(try_sources ${CMAKE_CURRENT_LIST_DIR}/try_test.c ${CMAKE_CURRENT_LIST_DIR}/try_other_file.c
+                ${CMAKE_CURRENT_LIST_DIR}/try_nesting.c)
+set(try_headers ${PROJECT_SOURCE_DIR}/include/dovrel/try.h ${PROJECT_SOURCE_DIR}/include/dovrel/dovrel.h
+                ${CMAKE_CURRENT_LIST_DIR}/try_support.h)
 
 # try_test_program(NAME [OBJECTS objects...]): the test program NAME from
 # the project's compiler, or from objects compiled elsewhere; its tests.
@@ -19,7 +21,9 @@ function(try_test_program name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/include)
     target_compile_options(${name} PRIVATE -Werror)
   endif()
-  target_link_libraries(${name} PRIVATE dovrel Threads::Threads)
+  target_link_libraries(${name} PRIVATE dovrel Threads::Threads ${CMAKE_DL_LIBS})
+  # The second module of the nesting cases lies beside the program.
+  add_dependencies(${name} second_family)
   if(CMAKE_CXX_FLAGS MATCHES "sanitize")
     # A module built with the sanitizers needs their C++ run-time too.
     set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
@@ -71,7 +75,7 @@ elseif(DOVREL_CLANG)
     COMMAND ${DOVREL_CLANG} --target=x86_64-w64-mingw32 -fms-extensions -DUNICODE -O2 -Wall
             -Wextra -Werror -I${PROJECT_SOURCE_DIR}/include ${try_sources}
             $<TARGET_LINKER_FILE:dovrel> -L${libgcc_dir} -static -o ${program}
-    DEPENDS ${try_sources} ${try_headers} dovrel
+    DEPENDS ${try_sources} ${try_headers} dovrel second_family
     COMMENT "Building the dovrel_try test with clang for mingw-w64"
     VERBATIM)
   add_custom_target(try_tests_clang ALL DEPENDS ${program})

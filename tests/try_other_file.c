@@ -2,6 +2,7 @@
    header's state that the first file installed. */
 #include "dovrel/dovrel.h"
 #include "dovrel/try.h"
+#include "try_support.h"
 
 static void catalogue_without_room(void *context)
 {

@@ -12,6 +12,7 @@
 
 #include "dovrel/dovrel.h"
 #include "dovrel/try.h"
+#include "try_support.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,13 +20,13 @@
 #include <pthread.h>
 #endif
 
-static int failures;
+int try_failures;
 
 static void expect(int condition, const char *what)
 {
     if (!condition) {
         printf("FAILED: %s\n", what);
-        ++failures;
+        ++try_failures;
     }
 }
 
@@ -100,7 +101,7 @@ static void run_cases(void)
         if (result != cases[i].result || code != cases[i].code) {
             printf("FAILED: %s: result %d, code %08lX\n", cases[i].name, result,
                    (unsigned long)code);
-            ++failures;
+            ++try_failures;
         }
         /* After each, the module works and its lock is free. */
         memset(text, 0, sizeof text);
@@ -212,9 +213,6 @@ static void run_threads(void)
 }
 #endif
 
-/* try_other_file.c: a catch in a file that did not install. */
-int caught_in_another_file(void);
-
 static int ran;
 static void mark_ran(void *context)
 {
@@ -240,12 +238,12 @@ int main(int argc, char **argv)
     if (argc > 1 && strcmp(argv[1], "pass-on") == 0) return pass_on();
 #else
     (void)argc;
-    (void)argv;
 #endif
     run_cases();
     run_nested();
     expect(caught_in_another_file(), "a catch in another file of the program");
     run_threads();
-    if (failures == 0) puts("dovrel_try: all passed");
-    return failures == 0 ? 0 : 1;
+    run_nesting(argv[0]);
+    if (try_failures == 0) puts("dovrel_try: all passed");
+    return try_failures == 0 ? 0 : 1;
 }

@@ -28,13 +28,16 @@ struct StepCall {
     uint16_t *status = nullptr;
     double **settings = nullptr;
     uint64_t unread = 0;
+    // The module's export, for a module loaded at run time (the one the
+    // test program links by default).
+    dovrel_CalCompo_fn module = CalCompo;
 
     uint8_t operator()() const
     {
-        return CalCompo(mode, components, elements, language, unread, element_index, currents,
-                        saved_voltages, step_result, voltages, value_index, previous_voltages,
-                        unread, unread, unread, step_length, unread, messages, message_capacity,
-                        unread, status, settings);
+        return module(mode, components, elements, language, unread, element_index, currents,
+                      saved_voltages, step_result, voltages, value_index, previous_voltages, unread,
+                      unread, unread, step_length, unread, messages, message_capacity, unread,
+                      status, settings);
     }
 };
 

@@ -631,7 +631,8 @@ FAULTY(InitParCompo) = [](auto unused1, auto component_index, auto element_index
 #endif
 
 #if defined(FAULT_APPEND_PAST_CAPACITY) || defined(FAULT_SAVED_IN_MODE_5) || \
-    defined(FAULT_REFUSED_WRITES_RESULT) || defined(FAULT_DOUBLED_CURRENT) || defined(FAULT_LEAK_PER_STEP)
+    defined(FAULT_REFUSED_WRITES_RESULT) || defined(FAULT_DOUBLED_CURRENT) || \
+    defined(FAULT_LEAK_PER_STEP) || defined(FAULT_NO_DESTRUCTION_TEXTS)
 FAULTY(CalCompo) = [](auto mode, auto components, auto elements, auto language, auto unused5,
                       auto element_index, auto currents, auto saved_voltages, auto step_result,
                       auto voltages, auto value_index, auto previous_voltages, auto unused13,
@@ -646,11 +647,23 @@ FAULTY(CalCompo) = [](auto mode, auto components, auto elements, auto language, 
         if (length > 2) message_capacity += length;
     }
 #endif
+#ifdef FAULT_NO_DESTRUCTION_TEXTS
+    // Not a fault: a family whose elements are never destroyed, which
+    // appends no text to the messages (what was there is kept as it was).
+    // (On the stack: a step allocates nothing.)
+    dovrel_char kept[1024];
+    const size_t kept_units =
+        messages != nullptr && message_capacity >= 0 ? std::min<size_t>(size_t(message_capacity) + 1, 1024) : 0;
+    std::copy(messages, messages + kept_units, kept);
+#endif
     const uint8_t result =
         real().CalCompo(mode, components, elements, language, unused5, element_index, currents,
                         saved_voltages, step_result, voltages, value_index, previous_voltages,
                         unused13, unused14, unused15, step_length, unused17, messages,
                         message_capacity, unused20, status, settings);
+#ifdef FAULT_NO_DESTRUCTION_TEXTS
+    std::copy(kept, kept + kept_units, messages);
+#endif
 #ifdef FAULT_DOUBLED_CURRENT
     // Twice the step's current, in the modes that write it.
     if (result == 0 && (mode == 1 || mode == 2 || mode == 5)) (*currents)[value_index] *= 2;

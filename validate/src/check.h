@@ -55,23 +55,50 @@ enum Needs : unsigned {
     needs_heap_accounting = 4
 };
 
+// The areas of the interface, in the order in which a host meets them
+// (the checks run and are listed in it), each with the name that begins
+// its checks' names.
+#define VALIDATE_AREAS(X)                                                                          \
+    X(library, "library")                                                                          \
+    X(registration, "registration")                                                                \
+    X(error_channel, "error-channel")                                                              \
+    X(identity, "identity")                                                                        \
+    X(texts, "texts")                                                                              \
+    X(values, "values")                                                                            \
+    X(appearance, "appearance")                                                                    \
+    X(simulation, "simulation")                                                                    \
+    X(failures, "failures")                                                                        \
+    X(threads, "threads")                                                                          \
+    X(floating_point, "floating-point")                                                            \
+    X(cases, "cases")
+
+#define VALIDATE_AREA_ENUMERATOR(area, name) area,
+enum class Area { VALIDATE_AREAS(VALIDATE_AREA_ENUMERATOR) };
+#undef VALIDATE_AREA_ENUMERATOR
+
+const char *area_name(Area area);
+
+// A check's body: returns normally when the check passed (a warning is
+// returned through Context::warn), throws CheckFailed, CheckSkipped or
+// CheckNotApplicable otherwise.
+using CheckFunction = void (*)(Context &);
+
 struct Check {
-    std::string name;
-    std::string area; // the name's first part: "library", "texts", ...
+    std::string name; // "area.name"
+    Area area;
     std::string description;
     unsigned needs = needs_conversion;
-    // Returns normally when the check passed; a warning is returned through
-    // Context::warn.
-    std::function<void(Context &)> run;
+    CheckFunction run;
 };
 
 // Every registered check, in the order of the interface's areas and, in
 // an area, the order of registration.
 const std::vector<Check> &checks();
 
-// Registers a check at start-up; each file of checks/ holds a few.
+// Registers a check at start-up, named "area.name"; each file of checks/
+// holds a few.
 struct RegisterCheck {
-    RegisterCheck(std::string name, std::string description, std::function<void(Context &)> run,
+    RegisterCheck(Area area, const char *name, CheckFunction run, const char *description,
                   unsigned needs = needs_conversion);
 };
 

@@ -1,4 +1,4 @@
-// The registry of the checks and the order of their areas.
+// The registry of the checks, in the order of their areas.
 #include <algorithm>
 
 #include "check.h"
@@ -7,39 +7,29 @@ namespace validate {
 
 namespace {
 
-// The areas in the order of the interface: what a host meets first comes
-// first.
-const std::vector<std::string> &area_order()
-{
-    static const std::vector<std::string> areas = {
-        "library",    "registration", "error-channel", "identity", "texts",          "values",
-        "appearance", "simulation",   "failures",      "threads",  "floating-point", "cases"};
-    return areas;
-}
-
 std::vector<Check> &registered()
 {
     static std::vector<Check> all;
     return all;
 }
 
-size_t rank_of(const std::string &area)
-{
-    const auto &areas = area_order();
-    return static_cast<size_t>(std::find(areas.begin(), areas.end(), area) - areas.begin());
-}
-
 } // namespace
 
-RegisterCheck::RegisterCheck(std::string name, std::string description,
-                             std::function<void(Context &)> run, unsigned needs)
+const char *area_name(Area area)
 {
-    std::string area = name.substr(0, name.find('.'));
+#define VALIDATE_AREA_NAME(area, name) \
+    case Area::area: return name;
+    switch (area) { VALIDATE_AREAS(VALIDATE_AREA_NAME) }
+#undef VALIDATE_AREA_NAME
+    return "";
+}
+
+RegisterCheck::RegisterCheck(Area area, const char *name, CheckFunction run, const char *description,
+                             unsigned needs)
+{
     std::vector<Check> &all = registered();
-    Check check{std::move(name), std::move(area), std::move(description), needs, std::move(run)};
-    const size_t rank = rank_of(check.area);
-    const auto at = std::find_if(all.begin(), all.end(),
-                                 [&](const Check &other) { return rank_of(other.area) > rank; });
+    Check check{std::string(area_name(area)) + "." + name, area, description, needs, run};
+    const auto at = std::find_if(all.begin(), all.end(), [&](const Check &other) { return other.area > area; });
     all.insert(at, std::move(check));
 }
 

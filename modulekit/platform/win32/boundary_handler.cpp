@@ -38,11 +38,15 @@ bool thrown_by_gcc(DWORD code) { return (code & 0xFCFFFFFFu) == 0x20474343u; }
 // belongs to a frame that the unwinding has not reached. While a handler
 // is looked for, the system hands the handler the caller's context; while
 // it unwinds, the frame's own, which is unwound here by one frame.
+// The copy is unwound in the thread's scratch context, not on the stack:
+// after a stack overflow the handler has little of it (the frame is some
+// 100 bytes where a context on the stack takes 1.3 KB).
 uintptr_t caller_stack(const DISPATCHER_CONTEXT &dispatch)
 {
     const CONTEXT &context = *dispatch.ContextRecord;
     if (context.Rip != dispatch.ControlPc) return context.Rsp;
-    CONTEXT caller = context;
+    CONTEXT &caller = *dovrel_unwind_scratch();
+    caller = context;
     void *handler_data = nullptr;
     DWORD64 establisher = 0;
     RtlVirtualUnwind(UNW_FLAG_NHANDLER, dispatch.ImageBase, dispatch.ControlPc,

@@ -11,6 +11,13 @@
    clang emits for _Thread_local (thread_calls() there). */
 _Thread_local _Alignas(16) unsigned char dovrel_thread_calls_storage[DOVREL_THREAD_CALLS_BYTES];
 
+/* The unwinding context that the boundary's handler works on, off the
+   stack: the handler runs while an exception is dispatched, and after a
+   stack overflow that is on the little stack that is left. */
+static _Thread_local CONTEXT unwind_scratch;
+
+CONTEXT *dovrel_unwind_scratch(void) { return &unwind_scratch; }
+
 /* The filter copies the exception's record; the call's frames are then
    left, and the caller goes on as after a failure of its own. */
 static int copy_record(const EXCEPTION_POINTERS *pointers, dovrel_foreign_exception *copy)

@@ -78,46 +78,48 @@ size_t provoke_reports(Context &context, hostkit::ErrorWindow &window)
     return reporting_calls;
 }
 
-RegisterCheck reports("error-channel.reports",
-                      "each report: WM_USER + 5, + 4, + 6 in order, a text that begins with "
-                      "\"0101;\" and the module's file name and fits 46 units",
-                      [](Context &context) {
-                          hostkit::ErrorWindow window;
-                          context.module().PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, nullptr);
-                          provoke_reports(context, window);
-                          require(window.faults().empty(), faults_of(window));
-                          const std::u16string prefix =
-                              u"0101;" + hostkit::utf16(context.module_file_name()) + u";";
-                          for (const std::u16string &text : window.texts())
-                              require(starts_with_ignoring_case(text, prefix),
-                                      "the report " + quoted(text) + " does not begin with " +
-                                          quoted(prefix));
-                          for (const hostkit::ChannelMessage &message : window.messages())
-                              require(message.message == DOVREL_WM_ERROR_BUFFER ||
-                                          message.message == DOVREL_WM_ERROR_TEXT ||
-                                          message.message == DOVREL_WM_ERROR_DONE,
-                                      "the window got the message " + std::to_string(message.message));
-                      });
+void check_reports(Context &context)
+{
+    hostkit::ErrorWindow window;
+    context.module().PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, nullptr);
+    provoke_reports(context, window);
+    require(window.faults().empty(), faults_of(window));
+    const std::u16string prefix =
+        u"0101;" + hostkit::utf16(context.module_file_name()) + u";";
+    for (const std::u16string &text : window.texts())
+        require(starts_with_ignoring_case(text, prefix),
+                "the report " + quoted(text) + " does not begin with " +
+                    quoted(prefix));
+    for (const hostkit::ChannelMessage &message : window.messages())
+        require(message.message == DOVREL_WM_ERROR_BUFFER ||
+                    message.message == DOVREL_WM_ERROR_TEXT ||
+                    message.message == DOVREL_WM_ERROR_DONE,
+                "the window got the message " + std::to_string(message.message));
+}
+RegisterCheck reports_check(Area::error_channel, "reports", check_reports,
+                            "each report: WM_USER + 5, + 4, + 6 in order, a text that begins with "
+                            "\"0101;\" and the module's file name and fits 46 units");
 
-RegisterCheck null_reply("error-channel.null-reply",
-                         "a null reply to WM_USER + 5 makes the module write nothing, and the "
-                         "next report arrives whole",
-                         [](Context &context) {
-                             hostkit::ErrorWindow window;
-                             window.set_null_reply(true);
-                             const hostkit::ModuleExports &m = context.module();
-                             context.family();
-                             hostkit::ModuleTable none;
-                             none.add(u"other.dll", 0);
-                             m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, none.variable());
-                             checked_list(context, context.family().variants[0].default_list(), 0);
-                             require(window.faults().empty(), faults_of(window));
-                             require(window.texts().empty(), "a report arrived after a null reply");
-                             window.set_null_reply(false);
-                             m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, none.variable());
-                             require(window.texts().size() == 1, "the report after the null replies did not arrive whole");
-                             require(window.faults().empty(), faults_of(window));
-                         });
+void check_null_reply(Context &context)
+{
+    hostkit::ErrorWindow window;
+    window.set_null_reply(true);
+    const hostkit::ModuleExports &m = context.module();
+    context.family();
+    hostkit::ModuleTable none;
+    none.add(u"other.dll", 0);
+    m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, none.variable());
+    checked_list(context, context.family().variants[0].default_list(), 0);
+    require(window.faults().empty(), faults_of(window));
+    require(window.texts().empty(), "a report arrived after a null reply");
+    window.set_null_reply(false);
+    m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, none.variable());
+    require(window.texts().size() == 1, "the report after the null replies did not arrive whole");
+    require(window.faults().empty(), faults_of(window));
+}
+RegisterCheck null_reply_check(Area::error_channel, "null-reply", check_null_reply,
+                               "a null reply to WM_USER + 5 makes the module write nothing, and the "
+                               "next report arrives whole");
 
 // What the host throws from its window, to be caught as thrown.
 struct HostException {
@@ -175,53 +177,55 @@ std::vector<Raised> host_exceptions()
     return all;
 }
 
-RegisterCheck host_exception(
-    "error-channel.host-exception",
-    "an exception that the host raises in its window during a report comes back out of the "
-    "module's call unchanged, with the lock free",
-    [](Context &context) {
-        const hostkit::ModuleExports &m = context.module();
-        context.registered_window();
-        const std::vector<BuiltElement> built = build_elements(context);
-        hostkit::HostArray<dovrel_component> components(1, filled<dovrel_component>(0));
-        hostkit::HostArray<dovrel_element> elements(1, built.front().element);
-        hostkit::HostArray<double> values(4, 1.0), settings(20, 0.0);
-        double result = 0;
-        uint16_t status = 0;
-        dovrel_char messages[64] = {};
-        hostkit::ModuleTable none;
-        none.add(u"other.dll", 0);
-        using Call = std::function<void(const hostkit::ErrorWindow &)>;
-        const std::vector<std::pair<std::string, Call>> calls = {
-            {"PElectro with a null handle in its table",
-             [&](const hostkit::ErrorWindow &window) { m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, none.variable()); }},
-            {"CalCompo in analysis mode 0", [&](const hostkit::ErrorWindow &) {
-                 m.CalCompo(0, components.variable(), elements.variable(), DOVREL_LANGUAGE_ENGLISH, 0, 0, values.variable(),
-                            values.variable(), &result, values.variable(), 0, values.variable(), 0, 0, 0,
-                            1e-3, 0, messages, 60, 0, &status, settings.variable());
-             }}};
-        for (const Raised &raised : host_exceptions()) {
-            for (const auto &[name, call] : calls) {
-                hostkit::ErrorWindow window;
-                window.on_message([&](uint32_t message) {
-                    if (message == DOVREL_WM_ERROR_TEXT) raised.raise();
-                });
-                context.register_host(window);
-                const std::string got = raised.catch_it([&] { call(window); });
-                const std::string where = raised.kind + " raised at the report of " + name;
-                require(got.empty(), where + ": " + got);
-                require(hostkit::lock_is_free(m.GetCompo),
-                        where + ": the module's lock was still held 5 s after it came back");
-                // The next report, to a window that raises nothing, arrives
-                // whole.
-                hostkit::ErrorWindow next;
-                context.register_host(next);
-                call(next);
-                require(next.texts().size() == 1 && next.faults().empty(),
-                        where + ": the next report did not arrive whole");
-            }
+void check_host_exception(Context &context)
+{
+    const hostkit::ModuleExports &m = context.module();
+    context.registered_window();
+    const std::vector<BuiltElement> built = build_elements(context);
+    hostkit::HostArray<dovrel_component> components(1, filled<dovrel_component>(0));
+    hostkit::HostArray<dovrel_element> elements(1, built.front().element);
+    hostkit::HostArray<double> values(4, 1.0), settings(20, 0.0);
+    double result = 0;
+    uint16_t status = 0;
+    dovrel_char messages[64] = {};
+    hostkit::ModuleTable none;
+    none.add(u"other.dll", 0);
+    using Call = std::function<void(const hostkit::ErrorWindow &)>;
+    const std::vector<std::pair<std::string, Call>> calls = {
+        {"PElectro with a null handle in its table",
+         [&](const hostkit::ErrorWindow &window) { m.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, none.variable()); }},
+        {"CalCompo in analysis mode 0", [&](const hostkit::ErrorWindow &) {
+             m.CalCompo(0, components.variable(), elements.variable(), DOVREL_LANGUAGE_ENGLISH, 0, 0, values.variable(),
+                        values.variable(), &result, values.variable(), 0, values.variable(), 0, 0, 0,
+                        1e-3, 0, messages, 60, 0, &status, settings.variable());
+         }}};
+    for (const Raised &raised : host_exceptions()) {
+        for (const auto &entry : calls) {
+            const std::string &name = entry.first;
+            const Call &call = entry.second;
+            hostkit::ErrorWindow window;
+            window.on_message([&](uint32_t message) {
+                if (message == DOVREL_WM_ERROR_TEXT) raised.raise();
+            });
+            context.register_host(window);
+            const std::string got = raised.catch_it([&] { call(window); });
+            const std::string where = raised.kind + " raised at the report of " + name;
+            require(got.empty(), where + ": " + got);
+            require(hostkit::lock_is_free(m.GetCompo),
+                    where + ": the module's lock was still held 5 s after it came back");
+            // The next report, to a window that raises nothing, arrives
+            // whole.
+            hostkit::ErrorWindow next;
+            context.register_host(next);
+            call(next);
+            require(next.texts().size() == 1 && next.faults().empty(),
+                    where + ": the next report did not arrive whole");
         }
-    });
+    }
+}
+RegisterCheck host_exception_check(Area::error_channel, "host-exception", check_host_exception,
+                                   "an exception that the host raises in its window during a report comes back out of the "
+                                   "module's call unchanged, with the lock free");
 
 } // namespace
 } // namespace validate

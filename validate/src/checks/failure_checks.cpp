@@ -182,40 +182,41 @@ std::string joined(const std::vector<std::string> &items)
     return out;
 }
 
-RegisterCheck range("failures.range",
-                    "out-of-range indices and capacities end with the range or overflow failure, "
-                    "and a second thread gets into the module at once afterwards",
-                    [](Context &context) {
-                        hostkit::ErrorWindow window;
-                        std::vector<FailingCall> calls = failing_calls(context, window);
-                        const std::vector<std::string> unmatched = apply_declarations(context.declared(), calls);
-                        require(unmatched.empty(), "the declarations name no failing call " + joined(unmatched));
-                        hostkit::LockProbe probe(context.module().GetCompo);
-                        require(probe.free_within(std::chrono::seconds(10)), "the probe's first call did not return");
-                        const std::vector<std::string> problems = run_failing_calls(context, calls, &probe);
-                        require(problems.empty(), joined(problems));
-                        require_no_reports(window, "a failing call reported ");
-                    });
+void check_range(Context &context)
+{
+    hostkit::ErrorWindow window;
+    std::vector<FailingCall> calls = failing_calls(context, window);
+    const std::vector<std::string> unmatched = apply_declarations(context.declared(), calls);
+    require(unmatched.empty(), "the declarations name no failing call " + joined(unmatched));
+    hostkit::LockProbe probe(context.module().GetCompo);
+    require(probe.free_within(std::chrono::seconds(10)), "the probe's first call did not return");
+    const std::vector<std::string> problems = run_failing_calls(context, calls, &probe);
+    require(problems.empty(), joined(problems));
+    require_no_reports(window, "a failing call reported ");
+}
+RegisterCheck range_check(Area::failures, "range", check_range,
+                          "out-of-range indices and capacities end with the range or overflow failure, "
+                          "and a second thread gets into the module at once afterwards");
 
-RegisterCheck memory("failures.memory",
-                     "1000 rounds of the calls that end with their failure lose no memory (tolerance: 1 MiB)",
-                     [](Context &context) {
-                         hostkit::ErrorWindow window;
-                         std::vector<FailingCall> all = failing_calls(context, window);
-                         apply_declarations(context.declared(), all);
-                         // What does fail is measured, whatever else does not.
-                         std::vector<FailingCall> calls;
-                         run_failing_calls(context, all, nullptr, &calls);
-                         require(!calls.empty(), "no call ended with its failure");
-                         for (int round = 0; round < 50; ++round) run_failing_calls(context, calls, nullptr);
-                         const ProcessFigures before = process_figures();
-                         for (int round = 0; round < 1000; ++round) run_failing_calls(context, calls, nullptr);
-                         const int64_t grown = process_figures().private_bytes - before.private_bytes;
-                         require(grown <= 1024 * 1024, std::to_string(grown / 1024) +
-                                                           " KiB more private memory after " +
-                                                           std::to_string(1000 * calls.size()) + " failing calls");
-                     },
-                     needs_conversion | needs_memory_figures);
+void check_memory(Context &context)
+{
+    hostkit::ErrorWindow window;
+    std::vector<FailingCall> all = failing_calls(context, window);
+    apply_declarations(context.declared(), all);
+    // What does fail is measured, whatever else does not.
+    std::vector<FailingCall> calls;
+    run_failing_calls(context, all, nullptr, &calls);
+    require(!calls.empty(), "no call ended with its failure");
+    for (int round = 0; round < 50; ++round) run_failing_calls(context, calls, nullptr);
+    const ProcessFigures before = process_figures();
+    for (int round = 0; round < 1000; ++round) run_failing_calls(context, calls, nullptr);
+    const int64_t grown = process_figures().private_bytes - before.private_bytes;
+    require(grown <= 1024 * 1024, std::to_string(grown / 1024) +
+                                      " KiB more private memory after " +
+                                      std::to_string(1000 * calls.size()) + " failing calls");
+}
+RegisterCheck memory_check(Area::failures, "memory", check_memory,
+                           "1000 rounds of the calls that end with their failure lose no memory (tolerance: 1 MiB)", needs_conversion | needs_memory_figures);
 
 } // namespace
 } // namespace validate

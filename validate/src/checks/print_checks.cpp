@@ -72,74 +72,74 @@ std::vector<std::u16string> listing(Context &context, uint16_t language)
     }
 }
 
-RegisterCheck lines(
-    "texts.print-lines",
-    "PrintCompo gives the heading naming the family, a line per variant in the catalogue's order and the identity "
-    "line in each language of the module, then sets its end flag and touches nothing else",
-    [](Context &context) {
-        const std::u16string identity = identity_line(context);
-        for (const uint16_t language : module_languages(context)) {
-            // Code 0 is no language; texts.fallback checks what it gives.
-            if (language == 0) continue;
-            const std::string in = " in language " + std::to_string(language);
-            const std::u16string catalogue = fetch_text([&](dovrel_char *buffer, int32_t capacity) {
-                context.module().GetCompo(buffer, capacity, language, 0);
-            });
-            // A line per piece of the catalogue; one that does not parse is
-            // for texts.grammar to report.
-            std::string error;
-            const auto parsed = parse_catalogue(catalogue, error);
-            if (!parsed) continue;
-            const std::vector<std::u16string> &names = *parsed;
-            const std::vector<std::u16string> printed = listing(context, language);
-            require(printed.size() == names.size() + 1,
-                    "PrintCompo" + in + " gives " + std::to_string(printed.size()) + " lines before its end flag, not " +
-                        std::to_string(names.size() + 1));
-            // How the heading frames the family's name is the family's
-            // choice.
-            require(printed[0].find(names.front()) != std::u16string::npos,
-                    "the heading line" + in + " " + quoted(printed[0]) + " does not name the family " +
-                        quoted(names.front()));
-            for (size_t v = 1; v < names.size(); ++v)
-                require(printed[v] == names[v], "line " + std::to_string(v) + in + " is " + quoted(printed[v]) +
-                                                    ", not the variant's name " + quoted(names[v]));
-            require(printed.back() == identity, "the identity line" + in + " is " + quoted(printed.back()) +
-                                                    ", not " + quoted(identity));
-            // Every number past the end sets the flag again.
-            for (const int32_t line : {static_cast<int32_t>(printed.size()) + 1, INT32_MAX}) {
-                const PrintedLine past = print_line(context, line, 10, language);
-                require(past.end == 1 && past.untouched && past.first == 7 && past.second == 7,
-                        "PrintCompo of line " + std::to_string(line) + in +
-                            " did not only set the end flag");
-            }
-        }
-    });
-
-RegisterCheck cut(
-    "texts.print-capacities",
-    "each PrintCompo line is cut to capacity - 1 characters at every capacity from 1 to its "
-    "length + 2, with nothing written at or past the capacity",
-    [](Context &context) {
-        // As many lines as the catalogue has pieces, and the identity line;
-        // texts.print-lines checks what they hold and the end flag.
+void check_lines(Context &context)
+{
+    const std::u16string identity = identity_line(context);
+    for (const uint16_t language : module_languages(context)) {
+        // Code 0 is no language; texts.fallback checks what it gives.
+        if (language == 0) continue;
+        const std::string in = " in language " + std::to_string(language);
+        const std::u16string catalogue = fetch_text([&](dovrel_char *buffer, int32_t capacity) {
+            context.module().GetCompo(buffer, capacity, language, 0);
+        });
+        // A line per piece of the catalogue; one that does not parse is
+        // for texts.grammar to report.
         std::string error;
-        const auto names = parse_catalogue(context.family().catalogue, error);
-        require(names.has_value(), "the catalogue does not parse: " + error);
-        std::vector<std::u16string> lines;
-        for (int32_t line = 0; line <= static_cast<int32_t>(names->size()); ++line)
-            lines.push_back(print_line(context, line, 1000, DOVREL_LANGUAGE_ENGLISH).text);
-        for (size_t line = 0; line < lines.size(); ++line) {
-            const std::u16string &whole = lines[line];
-            for (int32_t capacity = 1; capacity <= static_cast<int32_t>(whole.size()) + 2; ++capacity) {
-                const std::string where = "PrintCompo of line " + std::to_string(line) + " with the capacity " +
-                                          std::to_string(capacity);
-                const PrintedLine printed = print_line(context, static_cast<int32_t>(line), capacity, DOVREL_LANGUAGE_ENGLISH);
-                require(printed.untouched_past, where + " wrote at or past the capacity");
-                const std::u16string expected = whole.substr(0, static_cast<size_t>(capacity) - 1);
-                require(printed.text == expected, where + " gave " + quoted(printed.text) + ", not " + quoted(expected));
-            }
+        const auto parsed = parse_catalogue(catalogue, error);
+        if (!parsed) continue;
+        const std::vector<std::u16string> &names = *parsed;
+        const std::vector<std::u16string> printed = listing(context, language);
+        require(printed.size() == names.size() + 1,
+                "PrintCompo" + in + " gives " + std::to_string(printed.size()) + " lines before its end flag, not " +
+                    std::to_string(names.size() + 1));
+        // How the heading frames the family's name is the family's
+        // choice.
+        require(printed[0].find(names.front()) != std::u16string::npos,
+                "the heading line" + in + " " + quoted(printed[0]) + " does not name the family " +
+                    quoted(names.front()));
+        for (size_t v = 1; v < names.size(); ++v)
+            require(printed[v] == names[v], "line " + std::to_string(v) + in + " is " + quoted(printed[v]) +
+                                                ", not the variant's name " + quoted(names[v]));
+        require(printed.back() == identity, "the identity line" + in + " is " + quoted(printed.back()) +
+                                                ", not " + quoted(identity));
+        // Every number past the end sets the flag again.
+        for (const int32_t line : {static_cast<int32_t>(printed.size()) + 1, INT32_MAX}) {
+            const PrintedLine past = print_line(context, line, 10, language);
+            require(past.end == 1 && past.untouched && past.first == 7 && past.second == 7,
+                    "PrintCompo of line " + std::to_string(line) + in +
+                        " did not only set the end flag");
         }
-    });
+    }
+}
+RegisterCheck lines_check(Area::texts, "print-lines", check_lines,
+                          "PrintCompo gives the heading naming the family, a line per variant in the catalogue's order and the identity "
+                          "line in each language of the module, then sets its end flag and touches nothing else");
+
+void check_cut(Context &context)
+{
+    // As many lines as the catalogue has pieces, and the identity line;
+    // texts.print-lines checks what they hold and the end flag.
+    std::string error;
+    const auto names = parse_catalogue(context.family().catalogue, error);
+    require(names.has_value(), "the catalogue does not parse: " + error);
+    std::vector<std::u16string> lines;
+    for (int32_t line = 0; line <= static_cast<int32_t>(names->size()); ++line)
+        lines.push_back(print_line(context, line, 1000, DOVREL_LANGUAGE_ENGLISH).text);
+    for (size_t line = 0; line < lines.size(); ++line) {
+        const std::u16string &whole = lines[line];
+        for (int32_t capacity = 1; capacity <= static_cast<int32_t>(whole.size()) + 2; ++capacity) {
+            const std::string where = "PrintCompo of line " + std::to_string(line) + " with the capacity " +
+                                      std::to_string(capacity);
+            const PrintedLine printed = print_line(context, static_cast<int32_t>(line), capacity, DOVREL_LANGUAGE_ENGLISH);
+            require(printed.untouched_past, where + " wrote at or past the capacity");
+            const std::u16string expected = whole.substr(0, static_cast<size_t>(capacity) - 1);
+            require(printed.text == expected, where + " gave " + quoted(printed.text) + ", not " + quoted(expected));
+        }
+    }
+}
+RegisterCheck cut_check(Area::texts, "print-capacities", check_cut,
+                        "each PrintCompo line is cut to capacity - 1 characters at every capacity from 1 to its "
+                        "length + 2, with nothing written at or past the capacity");
 
 } // namespace
 } // namespace validate

@@ -39,94 +39,94 @@ void require_sound(const hostkit::ConcurrentRun &run, RunWindow &holder, const s
     require(run.calls > 0, "no call was made");
 }
 
-RegisterCheck consistency(
-    "threads.consistency",
-    "8 threads calling every export for 1 s: results equal the single-thread results, no "
-    "interleaved report, no deadlock",
-    [](Context &context) {
-        RunWindow holder;
-        hostkit::ErrorWindow &window = *holder.window;
-        window.set_keep_log(false);
-        // One language for all threads (TypeCompoVisual and NumChgCompo
-        // read the current one), not English, so that a mix-up shows.
-        uint16_t language = DOVREL_LANGUAGE_ENGLISH;
-        for (const uint16_t code : module_languages(context))
-            if (code != 0 && code != DOVREL_LANGUAGE_ENGLISH) {
-                language = code;
-                break;
-            }
-        context.register_host(window, language);
-        const std::vector<Operation> ops = family_operations(context, window, language);
-        const std::vector<std::string> expected = hostkit::outcomes(ops);
-        const std::vector<std::string> again = hostkit::outcomes(ops);
-        for (size_t i = 0; i < ops.size(); ++i)
-            require(again[i] == expected[i], ops[i].name + " gives a different result each time");
-        require(window.faults().empty(), faults_of(window));
-        window.clear();
-
-        std::vector<hostkit::Lane> lanes;
-        for (size_t t = 0; t < thread_count; ++t) lanes.push_back({ops, expected, t * 7});
-        const hostkit::ConcurrentRun run = hostkit::run_concurrently(std::move(lanes), run_time, grace);
-        require_sound(run, holder, "differ from the single-thread ones");
-        require(window.faults().empty(), faults_of(window));
-        long due = 0;
-        for (const auto &[text, count] : run.reports_due) due += count;
-        require(hostkit::report_count(window) == due,
-                std::to_string(hostkit::report_count(window)) + " reports arrived, " + std::to_string(due) +
-                    " were due");
-    });
-
-RegisterCheck languages(
-    "threads.languages",
-    "8 threads calling in different languages at once for 1 s: each thread's texts are in its "
-    "own language",
-    [](Context &context) {
-        RunWindow holder;
-        hostkit::ErrorWindow &window = *holder.window;
-        window.set_keep_log(false);
-        std::vector<uint16_t> codes;
-        for (const uint16_t code : module_languages(context))
-            if (code != 0 && codes.size() < 4) codes.push_back(code);
-        if (codes.size() < 2) throw CheckNotApplicable("the module has texts in one language only");
-        context.register_host(window, codes.front());
-        std::vector<hostkit::Lane> sets;
-        for (const uint16_t code : codes) {
-            hostkit::Lane set{family_operations(context, window, code), {}, 0};
-            set.expected = hostkit::outcomes(set.ops);
-            sets.push_back(std::move(set));
+void check_consistency(Context &context)
+{
+    RunWindow holder;
+    hostkit::ErrorWindow &window = *holder.window;
+    window.set_keep_log(false);
+    // One language for all threads (TypeCompoVisual and NumChgCompo
+    // read the current one), not English, so that a mix-up shows.
+    uint16_t language = DOVREL_LANGUAGE_ENGLISH;
+    for (const uint16_t code : module_languages(context))
+        if (code != 0 && code != DOVREL_LANGUAGE_ENGLISH) {
+            language = code;
+            break;
         }
-        // Alternating on one thread: what differs reads the current
-        // language (TypeCompoVisual, NumChgCompo) and is left out, and so
-        // is what gives the same in every language.
-        const size_t count = sets.front().ops.size();
-        std::vector<bool> kept(count, true);
+    context.register_host(window, language);
+    const std::vector<Operation> ops = family_operations(context, window, language);
+    const std::vector<std::string> expected = hostkit::outcomes(ops);
+    const std::vector<std::string> again = hostkit::outcomes(ops);
+    for (size_t i = 0; i < ops.size(); ++i)
+        require(again[i] == expected[i], ops[i].name + " gives a different result each time");
+    require(window.faults().empty(), faults_of(window));
+    window.clear();
+
+    std::vector<hostkit::Lane> lanes;
+    for (size_t t = 0; t < thread_count; ++t) lanes.push_back({ops, expected, t * 7});
+    const hostkit::ConcurrentRun run = hostkit::run_concurrently(std::move(lanes), run_time, grace);
+    require_sound(run, holder, "differ from the single-thread ones");
+    require(window.faults().empty(), faults_of(window));
+    long due = 0;
+    for (const auto &[text, count] : run.reports_due) due += count;
+    require(hostkit::report_count(window) == due,
+            std::to_string(hostkit::report_count(window)) + " reports arrived, " + std::to_string(due) +
+                " were due");
+}
+RegisterCheck consistency_check(Area::threads, "consistency", check_consistency,
+                                "8 threads calling every export for 1 s: results equal the single-thread results, no "
+                                "interleaved report, no deadlock");
+
+void check_languages(Context &context)
+{
+    RunWindow holder;
+    hostkit::ErrorWindow &window = *holder.window;
+    window.set_keep_log(false);
+    std::vector<uint16_t> codes;
+    for (const uint16_t code : module_languages(context))
+        if (code != 0 && codes.size() < 4) codes.push_back(code);
+    if (codes.size() < 2) throw CheckNotApplicable("the module has texts in one language only");
+    context.register_host(window, codes.front());
+    std::vector<hostkit::Lane> sets;
+    for (const uint16_t code : codes) {
+        hostkit::Lane set{family_operations(context, window, code), {}, 0};
+        set.expected = hostkit::outcomes(set.ops);
+        sets.push_back(std::move(set));
+    }
+    // Alternating on one thread: what differs reads the current
+    // language (TypeCompoVisual, NumChgCompo) and is left out, and so
+    // is what gives the same in every language.
+    const size_t count = sets.front().ops.size();
+    std::vector<bool> kept(count, true);
+    for (size_t i = 0; i < count; ++i)
+        for (hostkit::Lane &set : sets)
+            kept[i] = kept[i] && set.ops.size() == count && set.ops[i].run() == set.expected[i];
+    bool differ = false;
+    for (size_t i = 0; i < count; ++i) differ = differ || (kept[i] && sets.front().expected[i] != sets.back().expected[i]);
+    if (!differ) throw CheckNotApplicable("no call that names its language gives texts that differ by language");
+    for (size_t s = 0; s < sets.size(); ++s) {
+        hostkit::Lane &set = sets[s];
+        std::vector<Operation> ops;
+        std::vector<std::string> expected;
         for (size_t i = 0; i < count; ++i)
-            for (hostkit::Lane &set : sets)
-                kept[i] = kept[i] && set.ops.size() == count && set.ops[i].run() == set.expected[i];
-        bool differ = false;
-        for (size_t i = 0; i < count; ++i) differ = differ || (kept[i] && sets.front().expected[i] != sets.back().expected[i]);
-        if (!differ) throw CheckNotApplicable("no call that names its language gives texts that differ by language");
-        for (size_t s = 0; s < sets.size(); ++s) {
-            hostkit::Lane &set = sets[s];
-            std::vector<Operation> ops;
-            std::vector<std::string> expected;
-            for (size_t i = 0; i < count; ++i)
-                if (kept[i]) {
-                    ops.push_back(set.ops[i]);
-                    ops.back().name += " in language " + std::to_string(codes[s]);
-                    expected.push_back(set.expected[i]);
-                }
-            set.ops = std::move(ops);
-            set.expected = std::move(expected);
-        }
-        std::vector<hostkit::Lane> lanes;
-        for (size_t t = 0; t < thread_count; ++t) {
-            lanes.push_back(sets[t % sets.size()]);
-            lanes.back().start = t * 3;
-        }
-        require_sound(hostkit::run_concurrently(std::move(lanes), run_time, grace), holder,
-                      "were not in their thread's language");
-    });
+            if (kept[i]) {
+                ops.push_back(set.ops[i]);
+                ops.back().name += " in language " + std::to_string(codes[s]);
+                expected.push_back(set.expected[i]);
+            }
+        set.ops = std::move(ops);
+        set.expected = std::move(expected);
+    }
+    std::vector<hostkit::Lane> lanes;
+    for (size_t t = 0; t < thread_count; ++t) {
+        lanes.push_back(sets[t % sets.size()]);
+        lanes.back().start = t * 3;
+    }
+    require_sound(hostkit::run_concurrently(std::move(lanes), run_time, grace), holder,
+                  "were not in their thread's language");
+}
+RegisterCheck languages_check(Area::threads, "languages", check_languages,
+                              "8 threads calling in different languages at once for 1 s: each thread's texts are in its "
+                              "own language");
 
 // The calls of one lock-free export on inputs of their own: threads that
 // call it at once each with another input show a result that another
@@ -208,33 +208,33 @@ std::vector<LockFree> lock_free_exports(Context &context)
     return all;
 }
 
-RegisterCheck lock_free(
-    "threads.lock-free",
-    "8 threads calling each lock-free export at once, each on inputs of its own, for 0.5 s an "
-    "export: every result equals the one of the same call made alone",
-    [](Context &context) {
-        RunWindow holder;
-        context.register_host(*holder.window);
-        for (LockFree &exported : lock_free_exports(context)) {
-            const std::vector<std::string> expected = hostkit::outcomes(exported.ops);
-            std::vector<hostkit::Lane> lanes;
-            for (size_t t = 0; t < thread_count; ++t) {
-                // Each thread starts at another input and steps through
-                // them at another pace, so that the threads meet on
-                // different inputs.
-                hostkit::Lane lane{{}, {}, 0};
-                const size_t count = exported.ops.size();
-                for (size_t i = 0; i < count; ++i) {
-                    const size_t at = (t + i * (2 * t + 1)) % count;
-                    lane.ops.push_back(exported.ops[at]);
-                    lane.expected.push_back(expected[at]);
-                }
-                lanes.push_back(std::move(lane));
+void check_lock_free(Context &context)
+{
+    RunWindow holder;
+    context.register_host(*holder.window);
+    for (LockFree &exported : lock_free_exports(context)) {
+        const std::vector<std::string> expected = hostkit::outcomes(exported.ops);
+        std::vector<hostkit::Lane> lanes;
+        for (size_t t = 0; t < thread_count; ++t) {
+            // Each thread starts at another input and steps through
+            // them at another pace, so that the threads meet on
+            // different inputs.
+            hostkit::Lane lane{{}, {}, 0};
+            const size_t count = exported.ops.size();
+            for (size_t i = 0; i < count; ++i) {
+                const size_t at = (t + i * (2 * t + 1)) % count;
+                lane.ops.push_back(exported.ops[at]);
+                lane.expected.push_back(expected[at]);
             }
-            require_sound(hostkit::run_concurrently(std::move(lanes), std::chrono::duration<double>(0.5), grace),
-                          holder, "of " + exported.name + " differ from the single-thread ones");
+            lanes.push_back(std::move(lane));
         }
-    });
+        require_sound(hostkit::run_concurrently(std::move(lanes), std::chrono::duration<double>(0.5), grace),
+                      holder, "of " + exported.name + " differ from the single-thread ones");
+    }
+}
+RegisterCheck lock_free_check(Area::threads, "lock-free", check_lock_free,
+                              "8 threads calling each lock-free export at once, each on inputs of its own, for 0.5 s an "
+                              "export: every result equals the one of the same call made alone");
 
 } // namespace
 } // namespace validate

@@ -51,101 +51,105 @@ std::u16string random_list(Context &context, const Variant &variant)
     return list;
 }
 
-RegisterCheck defaults("values.defaults",
-                       "the value list of each variant's defaults comes back unchanged, with no "
-                       "report",
-                       [](Context &context) {
-                           hostkit::ErrorWindow &window = context.registered_window();
-                           const auto &variants = context.family().variants;
-                           for (size_t v = 0; v < variants.size(); ++v) {
-                               const std::u16string list = variants[v].default_list();
-                               const std::u16string checked = checked_list(context, list, static_cast<int32_t>(v));
-                               require(checked == list, "variant " + std::to_string(v) + ": " + quoted(list) +
-                                                            " came back as " + quoted(checked));
-                           }
-                           require_no_reports(window, "the value check reported ");
-                       });
+void check_defaults(Context &context)
+{
+    hostkit::ErrorWindow &window = context.registered_window();
+    const auto &variants = context.family().variants;
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const std::u16string list = variants[v].default_list();
+        const std::u16string checked = checked_list(context, list, static_cast<int32_t>(v));
+        require(checked == list, "variant " + std::to_string(v) + ": " + quoted(list) +
+                                     " came back as " + quoted(checked));
+    }
+    require_no_reports(window, "the value check reported ");
+}
+RegisterCheck defaults_check(Area::values, "defaults", check_defaults,
+                             "the value list of each variant's defaults comes back unchanged, with no "
+                             "report");
 
 // A checked list must come back unchanged when it is checked again. The
 // interface itself allows one exception: a value that the check rounds up
 // to a limit (a decade top of 1 F keeps its series) may change once more
 // on the next check. A list that has settled after two checks passes with
 // a warning naming it; one that still changes fails.
-RegisterCheck fixed_point("values.fixed-point",
-                          "checking a checked list again changes nothing (at most one more "
-                          "check settles it, with a warning), for 300 random and hostile lists "
-                          "per variant",
-                          [](Context &context) {
-                              hostkit::ErrorWindow &window = context.registered_window();
-                              const auto &variants = context.family().variants;
-                              std::string settled_late;
-                              for (size_t v = 0; v < variants.size(); ++v) {
-                                  const auto variant = static_cast<int32_t>(v);
-                                  for (int round = 0; round < 300; ++round) {
-                                      const std::u16string list = random_list(context, variants[v]);
-                                      const std::u16string once = checked_list(context, list, variant, 8000);
-                                      const std::u16string twice = checked_list(context, once, variant, 8000);
-                                      if (twice == once) continue;
-                                      const std::u16string thrice = checked_list(context, twice, variant, 8000);
-                                      const std::string where = "variant " + std::to_string(v) + ": " + quoted(list) +
-                                                                " gave " + quoted(once) + ", and that gave " + quoted(twice);
-                                      require(thrice == twice, where + ", and that gave " + quoted(thrice));
-                                      if (settled_late.empty()) settled_late = where;
-                                  }
-                              }
-                              require_no_reports(window, "the value check reported ");
-                              if (!settled_late.empty()) context.warn(settled_late + ", which stays");
-                          });
+void check_fixed_point(Context &context)
+{
+    hostkit::ErrorWindow &window = context.registered_window();
+    const auto &variants = context.family().variants;
+    std::string settled_late;
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const auto variant = static_cast<int32_t>(v);
+        for (int round = 0; round < 300; ++round) {
+            const std::u16string list = random_list(context, variants[v]);
+            const std::u16string once = checked_list(context, list, variant, 8000);
+            const std::u16string twice = checked_list(context, once, variant, 8000);
+            if (twice == once) continue;
+            const std::u16string thrice = checked_list(context, twice, variant, 8000);
+            const std::string where = "variant " + std::to_string(v) + ": " + quoted(list) +
+                                      " gave " + quoted(once) + ", and that gave " + quoted(twice);
+            require(thrice == twice, where + ", and that gave " + quoted(thrice));
+            if (settled_late.empty()) settled_late = where;
+        }
+    }
+    require_no_reports(window, "the value check reported ");
+    if (!settled_late.empty()) context.warn(settled_late + ", which stays");
+}
+RegisterCheck fixed_point_check(Area::values, "fixed-point", check_fixed_point,
+                                "checking a checked list again changes nothing (at most one more "
+                                "check settles it, with a warning), for 300 random and hostile lists "
+                                "per variant");
 
-RegisterCheck malformed("values.malformed",
-                        "a malformed item (\"#?!\") gets its parameter's default, as the "
-                        "module checks the defaults",
-                        [](Context &context) {
-                            hostkit::ErrorWindow &window = context.registered_window();
-                            const auto &variants = context.family().variants;
-                            for (size_t v = 0; v < variants.size(); ++v) {
-                                const std::u16string defaults =
-                                    checked_list(context, variants[v].default_list(), static_cast<int32_t>(v));
-                                for (size_t k = 0; k < variants[v].parameters.size(); ++k) {
-                                    std::u16string list;
-                                    for (size_t i = 0; i < variants[v].parameters.size(); ++i)
-                                        list += (i == k ? std::u16string(u"#?!") : variants[v].parameters[i].default_value) + u";";
-                                    const std::u16string checked = checked_list(context, list, static_cast<int32_t>(v));
-                                    require(checked == defaults, "variant " + std::to_string(v) + ": " +
-                                                                     quoted(list) + " came back as " + quoted(checked));
-                                }
-                            }
-                        });
+void check_malformed(Context &context)
+{
+    hostkit::ErrorWindow &window = context.registered_window();
+    const auto &variants = context.family().variants;
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const std::u16string defaults =
+            checked_list(context, variants[v].default_list(), static_cast<int32_t>(v));
+        for (size_t k = 0; k < variants[v].parameters.size(); ++k) {
+            std::u16string list;
+            for (size_t i = 0; i < variants[v].parameters.size(); ++i)
+                list += (i == k ? std::u16string(u"#?!") : variants[v].parameters[i].default_value) + u";";
+            const std::u16string checked = checked_list(context, list, static_cast<int32_t>(v));
+            require(checked == defaults, "variant " + std::to_string(v) + ": " +
+                                             quoted(list) + " came back as " + quoted(checked));
+        }
+    }
+}
+RegisterCheck malformed_check(Area::values, "malformed", check_malformed,
+                              "a malformed item (\"#?!\") gets its parameter's default, as the "
+                              "module checks the defaults");
 
-RegisterCheck capacity("values.capacity",
-                       "at every capacity from 0 to past the list's length nothing is written "
-                       "past capacity + 1 units, and the result fits the capacity",
-                       [](Context &context) {
-                           hostkit::ErrorWindow &window = context.registered_window();
-                           const auto &variants = context.family().variants;
-                           for (size_t v = 0; v < variants.size(); ++v) {
-                               for (int round = 0; round < 3; ++round) {
-                                   const std::u16string list = round == 0 ? variants[v].default_list()
-                                                                          : random_list(context, variants[v]);
-                                   for (size_t c = 0; c <= list.size() + 2 && c < 200; ++c) {
-                                       hostkit::Guarded<dovrel_char> buffer(std::max(list.size(), c) + 1, u'\xFFFE');
-                                       buffer.put(list);
-                                       const std::vector<dovrel_char> before = buffer.contents();
-                                       context.module().CtlValCompo(buffer.data(), static_cast<int32_t>(c),
-                                                                    static_cast<int32_t>(v), DOVREL_LANGUAGE_ENGLISH);
-                                       const std::string where = "variant " + std::to_string(v) + ", " +
-                                                                 quoted(list) + " at the capacity " + std::to_string(c);
-                                       const std::vector<dovrel_char> after = buffer.contents();
-                                       require(buffer.guards_intact() &&
-                                                   std::equal(after.begin() + c + 1, after.end(), before.begin() + c + 1),
-                                               where + " wrote past capacity + 1 units");
-                                       const std::u16string text = buffer.text();
-                                       require(text == list || text.size() <= c,
-                                               where + " gave " + quoted(text) + ", longer than the capacity");
-                                   }
-                               }
-                           }
-                       });
+void check_capacity(Context &context)
+{
+    hostkit::ErrorWindow &window = context.registered_window();
+    const auto &variants = context.family().variants;
+    for (size_t v = 0; v < variants.size(); ++v) {
+        for (int round = 0; round < 3; ++round) {
+            const std::u16string list = round == 0 ? variants[v].default_list()
+                                                   : random_list(context, variants[v]);
+            for (size_t c = 0; c <= list.size() + 2 && c < 200; ++c) {
+                hostkit::Guarded<dovrel_char> buffer(std::max(list.size(), c) + 1, u'\xFFFE');
+                buffer.put(list);
+                const std::vector<dovrel_char> before = buffer.contents();
+                context.module().CtlValCompo(buffer.data(), static_cast<int32_t>(c),
+                                             static_cast<int32_t>(v), DOVREL_LANGUAGE_ENGLISH);
+                const std::string where = "variant " + std::to_string(v) + ", " +
+                                          quoted(list) + " at the capacity " + std::to_string(c);
+                const std::vector<dovrel_char> after = buffer.contents();
+                require(buffer.guards_intact() &&
+                            std::equal(after.begin() + c + 1, after.end(), before.begin() + c + 1),
+                        where + " wrote past capacity + 1 units");
+                const std::u16string text = buffer.text();
+                require(text == list || text.size() <= c,
+                        where + " gave " + quoted(text) + ", longer than the capacity");
+            }
+        }
+    }
+}
+RegisterCheck capacity_check(Area::values, "capacity", check_capacity,
+                             "at every capacity from 0 to past the list's length nothing is written "
+                             "past capacity + 1 units, and the result fits the capacity");
 
 // The value lists of a variant whose checked form is longer than the list
 // itself: a number item typed so that the module's normal form grows
@@ -178,44 +182,44 @@ std::string unit_text(char16_t unit)
 // Writes a list into a buffer of exactly capacity + 1 units followed by a
 // few units of the host's, which end at a guard page: a write past the
 // buffer is seen, and one past those units crashes the call.
-RegisterCheck tight_capacity(
-    "values.tight-capacity",
-    "lists whose items grow when checked (\"0.1\" to \"100m\"), at every capacity from their length "
-    "to past their checked length, in a buffer of capacity + 1 units before a guard page: nothing "
-    "is written past it and the list comes back cut as stated",
-    [](Context &context) {
-        context.registered_window();
-        constexpr size_t behind = 8;
-        constexpr dovrel_char fill = u'\xFFFE';
-        const auto &variants = context.family().variants;
-        bool any = false;
-        for (size_t v = 0; v < variants.size(); ++v) {
-            const auto variant = static_cast<int32_t>(v);
-            for (const auto &[list, checked] : growing_lists(context, variant)) {
-                any = true;
-                const std::vector<std::u16string> pieces = pieces_of(checked);
-                for (size_t c = list.size(); c <= checked.size() + 1; ++c) {
-                    const size_t units = c + 1 + behind;
-                    hostkit::BytesBeforeGuardPage memory(units * sizeof(dovrel_char));
-                    auto *buffer = reinterpret_cast<dovrel_char *>(memory.data());
-                    std::fill(buffer, buffer + units, fill);
-                    std::copy(list.begin(), list.end(), buffer);
-                    buffer[list.size()] = 0;
-                    context.module().CtlValCompo(buffer, static_cast<int32_t>(c), variant, DOVREL_LANGUAGE_ENGLISH);
-                    const std::string where = "variant " + std::to_string(v) + ", " + quoted(list) +
-                                              " (checked " + quoted(checked) + ") at the capacity " +
-                                              std::to_string(c);
-                    for (size_t i = c + 1; i < units; ++i)
-                        require(buffer[i] == fill, where + " wrote unit " + std::to_string(i) + " (" +
-                                                       unit_text(buffer[i]) + "), past the buffer's capacity + 1 units");
-                    const std::u16string got(buffer, std::find(buffer, buffer + c + 1, dovrel_char{0}));
-                    const std::u16string expected = cut_to_capacity(pieces, c);
-                    require(got == expected, where + " gave " + quoted(got) + ", not " + quoted(expected));
-                }
+void check_tight_capacity(Context &context)
+{
+    context.registered_window();
+    constexpr size_t behind = 8;
+    constexpr dovrel_char fill = u'\xFFFE';
+    const auto &variants = context.family().variants;
+    bool any = false;
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const auto variant = static_cast<int32_t>(v);
+        for (const auto &[list, checked] : growing_lists(context, variant)) {
+            any = true;
+            const std::vector<std::u16string> pieces = pieces_of(checked);
+            for (size_t c = list.size(); c <= checked.size() + 1; ++c) {
+                const size_t units = c + 1 + behind;
+                hostkit::BytesBeforeGuardPage memory(units * sizeof(dovrel_char));
+                auto *buffer = reinterpret_cast<dovrel_char *>(memory.data());
+                std::fill(buffer, buffer + units, fill);
+                std::copy(list.begin(), list.end(), buffer);
+                buffer[list.size()] = 0;
+                context.module().CtlValCompo(buffer, static_cast<int32_t>(c), variant, DOVREL_LANGUAGE_ENGLISH);
+                const std::string where = "variant " + std::to_string(v) + ", " + quoted(list) +
+                                          " (checked " + quoted(checked) + ") at the capacity " +
+                                          std::to_string(c);
+                for (size_t i = c + 1; i < units; ++i)
+                    require(buffer[i] == fill, where + " wrote unit " + std::to_string(i) + " (" +
+                                                   unit_text(buffer[i]) + "), past the buffer's capacity + 1 units");
+                const std::u16string got(buffer, std::find(buffer, buffer + c + 1, dovrel_char{0}));
+                const std::u16string expected = cut_to_capacity(pieces, c);
+                require(got == expected, where + " gave " + quoted(got) + ", not " + quoted(expected));
             }
         }
-        if (!any) throw CheckNotApplicable("no typed number grows when the module checks it");
-    });
+    }
+    if (!any) throw CheckNotApplicable("no typed number grows when the module checks it");
+}
+RegisterCheck tight_capacity_check(Area::values, "tight-capacity", check_tight_capacity,
+                                   "lists whose items grow when checked (\"0.1\" to \"100m\"), at every capacity from their length "
+                                   "to past their checked length, in a buffer of capacity + 1 units before a guard page: nothing "
+                                   "is written past it and the list comes back cut as stated");
 
 } // namespace
 } // namespace validate

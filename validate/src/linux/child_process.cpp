@@ -2,6 +2,7 @@
 // what they leave behind found through Linux's subreaper and /proc.
 #include "../child_process.h"
 
+#include "../process_figures.h"
 #include "hostkit/library.h"
 
 #include <dirent.h>
@@ -109,6 +110,20 @@ std::vector<pid_t> own_children()
     return children;
 }
 
+// A sanitizer's run-time starts a symbolizer to print its reports; in a
+// sanitizer build that process is the validator's, not the module's.
+bool sanitizer_helper(pid_t pid)
+{
+    if (memory_figures_meaningful()) return false;
+    char path[64], name[64] = {};
+    std::snprintf(path, sizeof path, "/proc/%d/comm", static_cast<int>(pid));
+    if (FILE *file = std::fopen(path, "r")) {
+        if (std::fgets(name, sizeof name, file) == nullptr) name[0] = '\0';
+        std::fclose(file);
+    }
+    return std::strstr(name, "symbolizer") != nullptr || std::strncmp(name, "addr2line", 9) == 0;
+}
+
 // Ends every process that the child left behind: as the subreaper, this
 // process inherits each one whose parent has ended, so ending and reaping
 // its own children until none is left ends them all. Returns how many
@@ -119,9 +134,11 @@ int end_strays()
     for (int round = 0; round < 1000; ++round) {
         const std::vector<pid_t> children = own_children();
         if (children.empty()) break;
+        std::vector<bool> helpers;
+        for (const pid_t child : children) helpers.push_back(sanitizer_helper(child));
         for (const pid_t child : children) kill(child, SIGKILL);
-        for (const pid_t child : children)
-            if (waitpid(child, nullptr, 0) == child) ++strays;
+        for (size_t i = 0; i < children.size(); ++i)
+            if (waitpid(children[i], nullptr, 0) == children[i] && !helpers[i]) ++strays;
     }
     return strays;
 }
