@@ -22,7 +22,7 @@
 enum { LINE_CAPACITY = 200 }; /* PrintCompo's buffer holds this many units */
 
 static dovrel_api api;
-static uint16_t language = 9;
+static uint16_t language = DOVREL_LANGUAGE_ENGLISH;
 static int unexpected;
 
 static void expect(int ok, const char *what)

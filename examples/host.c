@@ -181,7 +181,7 @@ static dovrel_window open_error_channel(void) { return &posix_window; }
 
 /* ---- the story ---------------------------------------------------------- */
 
-static uint16_t language = 9;
+static uint16_t language = DOVREL_LANGUAGE_ENGLISH;
 static dovrel_component *components; /* array variables: element 0 or null */
 static dovrel_element *elements;
 static dovrel_bitmap pictures[5];

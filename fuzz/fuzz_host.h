@@ -85,7 +85,7 @@ inline void *unitconv() { return session().conversion_library().handle(); }
 inline const hostkit::ConversionExports &conversion() { return session().conversion(); }
 
 // Registers `window` with a table that holds the real unitconv.
-inline void register_with_unitconv(Window &window, uint16_t language = 9)
+inline void register_with_unitconv(Window &window, uint16_t language = DOVREL_LANGUAGE_ENGLISH)
 {
     session().register_host(language, window.handle());
 }

@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     window.clear();
     char16_t list[16] = u"10µ;0;E24;";
-    CtlValCompo(list, 10, 0, 9);
+    CtlValCompo(list, 10, 0, DOVREL_LANGUAGE_ENGLISH);
     FUZZ_CHECK(window.texts().size() == (library == fuzz::unitconv() ? 0u : 1u));
     if (library != fuzz::unitconv())
         FUZZ_CHECK(window.texts()[0] == u"0101;Dovrel.dll; StrToStrVix=NIL, error = 3");

@@ -306,15 +306,15 @@ protected:
 
 TEST_F(Naming, MakeCompoWritesThePrefixAndTheGeometryOfAKnownVariant)
 {
-    EXPECT_EQ(MakeCompo(~0ull, 0, components.variable(), 1, 2, 3, 9), 1);
-    EXPECT_EQ(MakeCompo(0, 1, components.variable(), 0, 0, 0, 9), 1);
+    EXPECT_EQ(MakeCompo(~0ull, 0, components.variable(), 1, 2, 3, DOVREL_LANGUAGE_ENGLISH), 1);
+    EXPECT_EQ(MakeCompo(0, 1, components.variable(), 0, 0, 0, DOVREL_LANGUAGE_ENGLISH), 1);
     expect_records({with_prefix(with_geometry(original(0))), with_prefix(original(1)), original(2)});
     EXPECT_TRUE(lock_is_free());
 }
 
 TEST_F(Naming, ChangeCompoAndNumChgCompoWriteOnlyThePrefix)
 {
-    EXPECT_EQ(ChangeCompo(~0ull, 2, 0xFFFF, components.variable(), 1, 2, 9), 0);
+    EXPECT_EQ(ChangeCompo(~0ull, 2, 0xFFFF, components.variable(), 1, 2, DOVREL_LANGUAGE_ENGLISH), 0);
     EXPECT_EQ(NumChgCompo(~0ull, 0, 0xFFFF, components.variable(), 1, 2), 0);
     expect_records({with_prefix(original(0)), original(1), with_prefix(original(2))});
     EXPECT_TRUE(lock_is_free());
@@ -333,9 +333,9 @@ TEST_F(Naming, IndexOutsideTheArrayFailsBeforeAnyWrite)
                  {"null variable", 0, nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(failure_of([&] { MakeCompo(0, c.index, c.variable, 0, 0, 0, 9); }),
+        EXPECT_EQ(failure_of([&] { MakeCompo(0, c.index, c.variable, 0, 0, 0, DOVREL_LANGUAGE_ENGLISH); }),
                   DOVREL_FAILURE_RANGE);
-        EXPECT_EQ(failure_of([&] { ChangeCompo(0, c.index, 0, c.variable, 0, 0, 9); }),
+        EXPECT_EQ(failure_of([&] { ChangeCompo(0, c.index, 0, c.variable, 0, 0, DOVREL_LANGUAGE_ENGLISH); }),
                   DOVREL_FAILURE_RANGE);
         EXPECT_EQ(failure_of([&] { NumChgCompo(0, c.index, 0, c.variable, 0, 0); }),
                   DOVREL_FAILURE_RANGE);
@@ -356,7 +356,7 @@ TEST_F(Naming, LanguageCodeIsStoredEvenWhenTheIndexFails)
 
 TEST_F(Naming, NumChgCompoKeepsTheCurrentLanguageCode)
 {
-    for (uint16_t language : {17, 4, 9}) {
+    for (uint16_t language : {DOVREL_LANGUAGE_JAPANESE, DOVREL_LANGUAGE_CHINESE, DOVREL_LANGUAGE_ENGLISH}) {
         ChangeCompo(0, 0, 0, components.variable(), 0, 0, language);
         const std::u16string unit = current_language_unit();
         NumChgCompo(0, 1, 0, components.variable(), 0, 0);

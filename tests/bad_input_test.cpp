@@ -126,7 +126,7 @@ TEST_F(BadInput, EveryExportLeavesTheLockTheGuardsAndTheHeadersIntact)
              const int64_t count = int64_t{INT32_MAX} + 2;
              std::memcpy(reinterpret_cast<unsigned char *>(*table) - DOVREL_ARRAY_COUNT_OFFSET,
                          &count, sizeof count);
-             PElectro(nullptr, nullptr, 9, table);
+             PElectro(nullptr, nullptr, DOVREL_LANGUAGE_ENGLISH, table);
          }},
         {"Identity, every capacity bit set",
          [](Host &h) {
@@ -136,20 +136,20 @@ TEST_F(BadInput, EveryExportLeavesTheLockTheGuardsAndTheHeadersIntact)
          }},
         {"GetCompo, most negative capacity",
          [](Host &h) { GetCompo(h.text.data(), INT32_MIN, 58, 0); }},
-        {"GetCompo, largest capacity", [](Host &h) { GetCompo(h.text.data(), INT32_MAX, 9, 0); }},
-        {"GetValCompo, capacity 0", [](Host &h) { GetValCompo(h.text.data(), 0, 2, 9); }},
+        {"GetCompo, largest capacity", [](Host &h) { GetCompo(h.text.data(), INT32_MAX, DOVREL_LANGUAGE_ENGLISH, 0); }},
+        {"GetValCompo, capacity 0", [](Host &h) { GetValCompo(h.text.data(), 0, 2, DOVREL_LANGUAGE_ENGLISH); }},
         {"GetValCompo, largest capacity",
-         [](Host &h) { GetValCompo(h.text.data(), INT32_MAX, 2, 9); }},
+         [](Host &h) { GetValCompo(h.text.data(), INT32_MAX, 2, DOVREL_LANGUAGE_ENGLISH); }},
         {"CtlValCompo, list without a terminator",
          [](Host &h) {
              const std::u16string list = u"1E400;-0;e12;nan;60";
              std::copy(list.begin(), list.end(), h.text.data());
-             CtlValCompo(h.text.data(), static_cast<int32_t>(list.size()), 2, 9);
+             CtlValCompo(h.text.data(), static_cast<int32_t>(list.size()), 2, DOVREL_LANGUAGE_ENGLISH);
          }},
         {"CtlValCompo, largest capacity",
          [](Host &h) {
              h.text.put(u"4.7u;0;E6;x;");
-             CtlValCompo(h.text.data(), INT32_MAX, INT32_MIN, 9);
+             CtlValCompo(h.text.data(), INT32_MAX, INT32_MIN, DOVREL_LANGUAGE_ENGLISH);
          }},
         {"ImagCompo, largest index", [](Host &h) { ImagCompo(INT32_MAX, &h.bitmap, 0); }},
         {"ImagCompo, most negative index", [](Host &h) { ImagCompo(INT32_MIN, &h.bitmap, 0); }},
@@ -158,21 +158,21 @@ TEST_F(BadInput, EveryExportLeavesTheLockTheGuardsAndTheHeadersIntact)
         {"SupImage, no picture", [](Host &h) { SupImage(&h.bitmap); }},
         {"PointCompo, variant without a symbol", [](Host &h) { PointCompo(&h.components[1]); }},
         {"MakeCompo, highest index",
-         [](Host &h) { MakeCompo(0, 0xFFFF, h.components.variable(), 0, 0, 0, 9); }},
+         [](Host &h) { MakeCompo(0, 0xFFFF, h.components.variable(), 0, 0, 0, DOVREL_LANGUAGE_ENGLISH); }},
         {"ChangeCompo, null array",
-         [&](Host &) { ChangeCompo(0, 0, 0, &no_components, 0, 0, 9); }},
+         [&](Host &) { ChangeCompo(0, 0, 0, &no_components, 0, 0, DOVREL_LANGUAGE_ENGLISH); }},
         {"NumChgCompo, null variable", [](Host &) { NumChgCompo(0, 0, 0, nullptr, 0, 0); }},
         {"PrintCompo, most negative line",
          [](Host &h) {
-             PrintCompo(0, h.text.data(), 10, INT32_MIN, 9, 0, &h.first, &h.second, &h.end);
+             PrintCompo(0, h.text.data(), 10, INT32_MIN, DOVREL_LANGUAGE_ENGLISH, 0, &h.first, &h.second, &h.end);
          }},
         {"PrintCompo, most negative capacity",
          [](Host &h) {
-             PrintCompo(0, h.text.data(), INT32_MIN, 0, 9, 0, &h.first, &h.second, &h.end);
+             PrintCompo(0, h.text.data(), INT32_MIN, 0, DOVREL_LANGUAGE_ENGLISH, 0, &h.first, &h.second, &h.end);
          }},
         {"PrintCompo, largest capacity",
          [](Host &h) {
-             PrintCompo(0, h.text.data(), INT32_MAX, 4, 9, 0, &h.first, &h.second, &h.end);
+             PrintCompo(0, h.text.data(), INT32_MAX, 4, DOVREL_LANGUAGE_ENGLISH, 0, &h.first, &h.second, &h.end);
          }},
         {"TypeCompoVisual, texts that are no numbers",
          [](Host &h) {
@@ -189,18 +189,18 @@ TEST_F(BadInput, EveryExportLeavesTheLockTheGuardsAndTheHeadersIntact)
          [](Host &h) {
              h.element_index = 0xFFFF;
              InitParCompo(0, 0, &h.element_index, h.components.variable(), h.elements.variable(),
-                          0, &h.counter, 0, 9, nullptr, 0);
+                          0, &h.counter, 0, DOVREL_LANGUAGE_ENGLISH, nullptr, 0);
          }},
         {"InitParCompo, counter at its top",
          [](Host &h) {
              h.counter = 0xFFFF;
              InitParCompo(0, 0, &h.element_index, h.components.variable(), h.elements.variable(),
-                          0, &h.counter, 0, 9, nullptr, 0);
+                          0, &h.counter, 0, DOVREL_LANGUAGE_ENGLISH, nullptr, 0);
          }},
         {"InitParCompo, supplied values too short",
          [](Host &h) {
              InitParCompo(0, 0, &h.element_index, h.components.variable(), h.elements.variable(),
-                          0, &h.counter, 0, 9, h.values.data(), 1);
+                          0, &h.counter, 0, DOVREL_LANGUAGE_ENGLISH, h.values.data(), 1);
          }},
         {"CalCompo, most negative element index",
          [](Host &h) {
@@ -231,10 +231,10 @@ TEST_F(BadInput, EveryExportLeavesTheLockTheGuardsAndTheHeadersIntact)
          }},
         {"CalOpera, largest index",
          [](Host &h) {
-             CalOpera(0, h.elements.variable(), 0, 0, 9, 0, INT32_MAX, 0, &h.op_values);
+             CalOpera(0, h.elements.variable(), 0, 0, DOVREL_LANGUAGE_ENGLISH, 0, INT32_MAX, 0, &h.op_values);
          }},
         {"CalOpera, null array",
-         [&](Host &h) { CalOpera(0, &no_elements, 0, 0, 9, 0, 0, 0, &h.op_values); }},
+         [&](Host &h) { CalOpera(0, &no_elements, 0, 0, DOVREL_LANGUAGE_ENGLISH, 0, 0, 0, &h.op_values); }},
     };
     for (const BadCall &bad : calls) {
         SCOPED_TRACE(bad.name);

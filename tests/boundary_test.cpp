@@ -101,7 +101,7 @@ struct StepHost {
 
     uint8_t call(uint16_t mode)
     {
-        return CalCompo(mode, components.variable(), elements.variable(), 9, 0, 0,
+        return CalCompo(mode, components.variable(), elements.variable(), DOVREL_LANGUAGE_ENGLISH, 0, 0,
                         currents.variable(), saved.variable(), &step_result, voltage_variable, 0,
                         previous.variable(), 0, 0, 0, step_length, 0, messages, 255, 0, &status,
                         settings.variable());
@@ -225,7 +225,7 @@ const ForeignCase foreign_cases[] = {
          *end++ = u';';
          *end = u'\0';
          page.protect(PAGE_READONLY);
-         CtlValCompo(list, 2000, 0, 9);
+         CtlValCompo(list, 2000, 0, DOVREL_LANGUAGE_ENGLISH);
      }},
     {"step length 0 under the VCL settings", true, float_divide_by_zero, 0, {},
      [](ErrorWindow &, Page &, StepHost &host) {
@@ -436,13 +436,13 @@ TEST_F(Boundary, FailureHandlerThatReturnsLeavesTheCppException)
     };
     EXPECT_EQ(dovrel_set_failure_handler(counting, &calls), nullptr);
     char16_t buffer[4];
-    EXPECT_EQ(failure_of([&] { GetCompo(buffer, 0, 9, 0); }), DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(failure_of([&] { GetCompo(buffer, 0, DOVREL_LANGUAGE_ENGLISH, 0); }), DOVREL_FAILURE_RANGE);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(code, DOVREL_FAILURE_RANGE);
     EXPECT_TRUE(lock_is_free());
 
     EXPECT_EQ(dovrel_set_failure_handler(nullptr, nullptr), counting);
-    EXPECT_EQ(failure_of([&] { GetCompo(buffer, 0, 9, 0); }), DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(failure_of([&] { GetCompo(buffer, 0, DOVREL_LANGUAGE_ENGLISH, 0); }), DOVREL_FAILURE_RANGE);
     EXPECT_EQ(calls, 1);
 }
 
@@ -507,7 +507,7 @@ TEST_F(Boundary, CallersFloatSettingsComeBackUnchanged)
     auto check_list = [] {
         std::u16string list = u"4.7µ;25;E12;";
         list.resize(100, u'\0');
-        CtlValCompo(list.data(), 99, 0, 9);
+        CtlValCompo(list.data(), 99, 0, DOVREL_LANGUAGE_ENGLISH);
         return std::u16string(list.c_str());
     };
     auto position = [](std::u16string_view text) {

@@ -26,7 +26,7 @@ public:
     bool loaded() const { return handle_ != nullptr; }
 
     // Registers the probe as "unitconv.dll" and starts a fresh record.
-    void register_with(const ErrorWindow &window, uint16_t language = 9);
+    void register_with(const ErrorWindow &window, uint16_t language = DOVREL_LANGUAGE_ENGLISH);
     void fail_at_value_call(int n);
     void fill_to_max(bool on);
     // The texts handed to StrToStrVix since registration, and the maximum
@@ -48,7 +48,7 @@ std::optional<std::u16string> normalised(std::u16string_view text);
 // length + 1) filled with "#" behind the list; checks that nothing was
 // written past capacity + 1 units and returns the text in the buffer.
 std::u16string check_list(std::u16string_view list, int32_t variant, int32_t capacity = 200,
-                          uint16_t language = 9);
+                          uint16_t language = DOVREL_LANGUAGE_ENGLISH);
 
 // The unit text that TypeCompoVisual writes, which follows the current
 // language code. Needs a library with StrVixToFloat registered.

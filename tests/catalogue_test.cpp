@@ -32,12 +32,12 @@ std::u16string written(const std::function<void(char16_t *, int32_t)> &call, int
     return buffer.c_str();
 }
 
-std::u16string catalogue(int32_t capacity, uint16_t language = 9)
+std::u16string catalogue(int32_t capacity, uint16_t language = DOVREL_LANGUAGE_ENGLISH)
 {
     return written([&](char16_t *b, int32_t c) { GetCompo(b, c, language, 0); }, capacity);
 }
 
-std::u16string descriptors(int32_t variant, int32_t capacity = 100, uint16_t language = 9)
+std::u16string descriptors(int32_t variant, int32_t capacity = 100, uint16_t language = DOVREL_LANGUAGE_ENGLISH)
 {
     return written([&](char16_t *b, int32_t c) { GetValCompo(b, c, variant, language); },
                    capacity);
@@ -67,8 +67,8 @@ TEST(Catalogue, CutToTheCapacity)
     // The largest capacity: both texts whole and nothing more.
     for (int32_t variant : {0, 2}) {
         Guarded<char16_t> buffer(128, u'#');
-        if (variant == 0) GetCompo(buffer.data(), INT32_MAX, 9, 0);
-        else GetValCompo(buffer.data(), INT32_MAX, variant, 9);
+        if (variant == 0) GetCompo(buffer.data(), INT32_MAX, DOVREL_LANGUAGE_ENGLISH, 0);
+        else GetValCompo(buffer.data(), INT32_MAX, variant, DOVREL_LANGUAGE_ENGLISH);
         EXPECT_EQ(buffer.text(), variant == 0 ? english_catalogue
                                               : english_descriptors + english_position);
         EXPECT_TRUE(buffer.untouched_from(buffer.text().size() + 1));
@@ -93,7 +93,7 @@ TEST(Descriptors, OnlyVariantTwoHasThePosition)
 
 TEST(Descriptors, TextInFrench)
 {
-    EXPECT_EQ(descriptors(0, 100, 12), french_descriptors);
+    EXPECT_EQ(descriptors(0, 100, DOVREL_LANGUAGE_FRENCH), french_descriptors);
     EXPECT_EQ(descriptors(2, 100, 12), french_descriptors + french_position);
 }
 
@@ -115,10 +115,10 @@ TEST(Catalogue, UnknownLanguageGivesEnglish)
 TEST(Catalogue, LanguageIsStoredForLaterCalls)
 {
     ErrorWindow window;
-    register_host(window, 9);
+    register_host(window, DOVREL_LANGUAGE_ENGLISH);
     catalogue(100, 17);
     EXPECT_EQ(unit_text_of_current_language(), u"Fの");
-    descriptors(0, 100, 9);
+    descriptors(0, 100, DOVREL_LANGUAGE_ENGLISH);
     EXPECT_EQ(unit_text_of_current_language(), u"F");
     // An unknown code reads as English afterwards.
     catalogue(100, 8);
@@ -128,7 +128,7 @@ TEST(Catalogue, LanguageIsStoredForLaterCalls)
 TEST(Catalogue, CapacityBelowOneFailsAfterTheLanguageIsStored)
 {
     ErrorWindow window;
-    register_host(window, 9);
+    register_host(window, DOVREL_LANGUAGE_ENGLISH);
     struct Case {
         int32_t capacity;
         uint32_t failure;
@@ -139,7 +139,7 @@ TEST(Catalogue, CapacityBelowOneFailsAfterTheLanguageIsStored)
         EXPECT_EQ(failure_of([&] { GetCompo(buffer, c.capacity, 17, 0); }), c.failure);
         EXPECT_EQ(buffer[0], u'#');
         EXPECT_EQ(unit_text_of_current_language(), u"Fの");
-        EXPECT_TRUE(lock_is_free()); // (stores language 9)
+        EXPECT_TRUE(lock_is_free()); // (stores English)
 
         EXPECT_EQ(failure_of([&] { GetValCompo(buffer, c.capacity, 2, 17); }), c.failure);
         EXPECT_EQ(buffer[0], u'#');
@@ -147,8 +147,8 @@ TEST(Catalogue, CapacityBelowOneFailsAfterTheLanguageIsStored)
         EXPECT_TRUE(lock_is_free());
 
         // Failing before any write, the buffer may even be null.
-        EXPECT_EQ(failure_of([&] { GetCompo(nullptr, c.capacity, 9, 0); }), c.failure);
-        EXPECT_EQ(failure_of([&] { GetValCompo(nullptr, c.capacity, 0, 9); }), c.failure);
+        EXPECT_EQ(failure_of([&] { GetCompo(nullptr, c.capacity, DOVREL_LANGUAGE_ENGLISH, 0); }), c.failure);
+        EXPECT_EQ(failure_of([&] { GetValCompo(nullptr, c.capacity, 0, DOVREL_LANGUAGE_ENGLISH); }), c.failure);
     }
 }
 

@@ -78,10 +78,10 @@ class ControlDescription : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        register_host(window, 9);
+        register_host(window, DOVREL_LANGUAGE_ENGLISH);
         window.clear();
     }
-    void TearDown() override { register_host(window, 9); }
+    void TearDown() override { register_host(window, DOVREL_LANGUAGE_ENGLISH); }
 
     // Registers a module without the conversion functions as the library:
     // the only way to lose a library once found.
@@ -94,7 +94,7 @@ protected:
 #endif
         ModuleTable table;
         table.add(conversion_entry_name(), reinterpret_cast<uint64_t>(other));
-        PElectro(nullptr, window.handle(), 9, table.variable());
+        PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
         window.clear();
     }
 

@@ -62,7 +62,7 @@ protected:
         components[index] = component;
     }
 
-    uint8_t build(const double *values = nullptr, uint8_t supplied = 0, uint16_t language = 9,
+    uint8_t build(const double *values = nullptr, uint8_t supplied = 0, uint16_t language = DOVREL_LANGUAGE_ENGLISH,
                   uint16_t component_index = 1)
     {
         return InitParCompo(0x1234, component_index, &element_index, components.variable(),
@@ -286,7 +286,7 @@ TEST_F(Construction, ErrorTextsAreSentUnderTheLock)
 
 TEST_F(Construction, LanguageIsStoredOnlyOnceBothChecksPassed)
 {
-    ASSERT_EQ(build(nullptr, 0, 9), 1);
+    ASSERT_EQ(build(nullptr, 0, DOVREL_LANGUAGE_ENGLISH), 1);
     EXPECT_EQ(current_language_unit(), u"F");
     EXPECT_EQ(build(nullptr, 1, 17), 0); // text 10
     EXPECT_EQ(current_language_unit(), u"F");
@@ -313,13 +313,13 @@ TEST_F(Construction, ComponentIndexIsCheckedWhereTheRecordIsRead)
 {
     // Converting the texts reads the component: nothing written yet.
     for (uint16_t index : {uint16_t{3}, uint16_t{65535}}) {
-        EXPECT_EQ(failure_of([&] { build(nullptr, 0, 9, index); }), DOVREL_FAILURE_RANGE);
+        EXPECT_EQ(failure_of([&] { build(nullptr, 0, DOVREL_LANGUAGE_ENGLISH, index); }), DOVREL_FAILURE_RANGE);
         expect_untouched();
     }
     dovrel_component *no_components = nullptr;
     EXPECT_EQ(failure_of([&] {
                   InitParCompo(0, 0, &element_index, &no_components, elements.variable(), 0,
-                               &counter, 0, 9, nullptr, 0);
+                               &counter, 0, DOVREL_LANGUAGE_ENGLISH, nullptr, 0);
               }),
               DOVREL_FAILURE_RANGE);
     expect_untouched();
@@ -327,11 +327,11 @@ TEST_F(Construction, ComponentIndexIsCheckedWhereTheRecordIsRead)
     // With supplied values only a polarized capacitor's tag reads it: the
     // values are cleared and the counter counted by then.
     HostArray<double> standard(3, 0.0);
-    EXPECT_EQ(build(standard.data(), 1, 9, 3), 1);
+    EXPECT_EQ(build(standard.data(), 1, DOVREL_LANGUAGE_ENGLISH, 3), 1);
     EXPECT_EQ(elements[1].ElemCompoIndex, 3);
     elements[1] = sentinel_element();
     HostArray<double> polarized(3, 1.0);
-    EXPECT_EQ(failure_of([&] { build(polarized.data(), 1, 9, 3); }), DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(failure_of([&] { build(polarized.data(), 1, DOVREL_LANGUAGE_ENGLISH, 3); }), DOVREL_FAILURE_RANGE);
     expect_only_values_cleared();
     EXPECT_EQ(counter, 43);
     EXPECT_TRUE(lock_is_free());

@@ -36,7 +36,7 @@ static void leave_the_call(uint32_t code, void *context)
 static void catalogue_without_room(void)
 {
     dovrel_char buffer[4];
-    GetCompo(buffer, 0, 9, 0);
+    GetCompo(buffer, 0, DOVREL_LANGUAGE_ENGLISH, 0);
 }
 
 /* CalCompo on a solver element table that the host left empty: a range
@@ -48,7 +48,7 @@ static void step_without_elements(void)
     double result = 0;
     uint16_t status = 0;
     dovrel_char messages[8] = {0};
-    CalCompo(2, NULL, &elements, 9, 0, 0, &none, &none, &result, &none, 0, &none, 0, 0, 0, 1e-3,
+    CalCompo(2, NULL, &elements, DOVREL_LANGUAGE_ENGLISH, 0, 0, &none, &none, &result, &none, 0, &none, 0, 0, 0, 1e-3,
              0, messages, 7, 0, &status, &none);
 }
 
@@ -56,7 +56,7 @@ static void *locked_call(void *unused)
 {
     dovrel_char buffer[64];
     (void)unused;
-    GetCompo(buffer, 63, 9, 0);
+    GetCompo(buffer, 63, DOVREL_LANGUAGE_ENGLISH, 0);
     return NULL;
 }
 
@@ -97,7 +97,7 @@ int main(void)
 
     /* The next normal call works. */
     memset(buffer, 0, sizeof buffer);
-    GetCompo(buffer, 63, 9, 0);
+    GetCompo(buffer, 63, DOVREL_LANGUAGE_ENGLISH, 0);
     expect(buffer[0] == 'P', "GetCompo works after the failures");
 
     expect(dovrel_set_failure_handler(NULL, NULL) == leave_the_call,

@@ -47,16 +47,16 @@ void register_with_unitconv(const ErrorWindow &window)
 {
     ModuleTable table;
     table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv_module()));
-    second_family().PElectro(nullptr, window.handle(), 9, table.variable());
+    second_family().PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
 }
 
 TEST(SecondFamily, CatalogueDescriptorsListingAndIdentityFromItsTable)
 {
     const hostkit::ModuleExports &x = second_family();
     std::u16string buffer(100, u'#');
-    x.GetCompo(buffer.data(), 99, 9, 0);
+    x.GetCompo(buffer.data(), 99, DOVREL_LANGUAGE_ENGLISH, 0);
     EXPECT_EQ(buffer.c_str(), std::u16string(u"PResistors;IFixed;"));
-    x.GetValCompo(buffer.data(), 99, 0, 9);
+    x.GetValCompo(buffer.data(), 99, 0, DOVREL_LANGUAGE_ENGLISH);
     EXPECT_EQ(buffer.c_str(), std::u16string(u"Resistance;ft1k;Ω;"));
     EXPECT_EQ(x.GetTypOp(), 7);
     EXPECT_EQ(x.RInCompo(0, 0, 0, 0), 0);
@@ -72,13 +72,13 @@ TEST(SecondFamily, CatalogueDescriptorsListingAndIdentityFromItsTable)
     for (const Case &c : lines) {
         double first = 7, second = 7;
         uint8_t end = 7;
-        EXPECT_EQ(x.PrintCompo(0, buffer.data(), 99, c.line, 9, 0, &first, &second, &end), 0);
+        EXPECT_EQ(x.PrintCompo(0, buffer.data(), 99, c.line, DOVREL_LANGUAGE_ENGLISH, 0, &first, &second, &end), 0);
         EXPECT_EQ(buffer.c_str(), c.text) << c.line;
         EXPECT_EQ(end, 0) << c.line;
     }
     double first = 7, second = 7;
     uint8_t end = 7;
-    x.PrintCompo(0, buffer.data(), 99, 3, 9, 0, &first, &second, &end);
+    x.PrintCompo(0, buffer.data(), 99, 3, DOVREL_LANGUAGE_ENGLISH, 0, &first, &second, &end);
     EXPECT_EQ(end, 1);
 
     uint8_t texts[5][256];
@@ -92,15 +92,15 @@ TEST(SecondFamily, SymbolElementAndErrorTextsFromItsTable)
     ErrorWindow window;
     // Registered without the conversion library: the value check reports,
     // naming this module's file.
-    x.PElectro(nullptr, window.handle(), 9, nullptr);
+    x.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, nullptr);
     std::u16string list = u"1k;";
-    x.CtlValCompo(list.data(), static_cast<int32_t>(list.size()), 0, 9);
+    x.CtlValCompo(list.data(), static_cast<int32_t>(list.size()), 0, DOVREL_LANGUAGE_ENGLISH);
     EXPECT_EQ(window.texts(),
               std::vector<std::u16string>{u"0101;Resist.dll; StrToStrVix=NIL, error = 3"});
     window.clear();
 
     HostArray<dovrel_component> components(1, make_component(0, {u"2.2k"}));
-    EXPECT_EQ(x.MakeCompo(0, 0, components.variable(), 0, 0, 0, 9), 1);
+    EXPECT_EQ(x.MakeCompo(0, 0, components.variable(), 0, 0, 0, DOVREL_LANGUAGE_ENGLISH), 1);
     const dovrel_component &placed = components.data()[0];
     EXPECT_EQ(placed.SymbolWidth, 16);
     EXPECT_EQ(placed.SymbolHeight, 8);
@@ -116,7 +116,7 @@ TEST(SecondFamily, SymbolElementAndErrorTextsFromItsTable)
     HostArray<dovrel_element> elements(1);
     uint16_t element_index = 0, counter = 0;
     EXPECT_EQ(x.InitParCompo(0, 0, &element_index, components.variable(), elements.variable(), 0,
-                             &counter, 0, 9, nullptr, 0),
+                             &counter, 0, DOVREL_LANGUAGE_ENGLISH, nullptr, 0),
               1);
     const dovrel_element &element = elements.data()[0];
     EXPECT_EQ(element.ElemKind, 40);
@@ -139,7 +139,7 @@ TEST(SecondFamily, HooksLeftNullGetTheKitsDefaults)
 
     // No value rules: the list comes back as it went in, even a bad one.
     std::u16string list = u"no number;x;";
-    x.CtlValCompo(list.data(), static_cast<int32_t>(list.size()), 0, 9);
+    x.CtlValCompo(list.data(), static_cast<int32_t>(list.size()), 0, DOVREL_LANGUAGE_ENGLISH);
     EXPECT_EQ(list, u"no number;x;");
 
     // No evaluated element: even an element of the table's stepping kind
@@ -157,7 +157,7 @@ TEST(SecondFamily, HooksLeftNullGetTheKitsDefaults)
     // No operating values: the record as the reset leaves it.
     dovrel_op_values record;
     std::memset(&record, 0x77, sizeof record);
-    EXPECT_EQ(x.CalOpera(0, elements.variable(), 0, 0, 9, 0, 0, 0, &record), 0);
+    EXPECT_EQ(x.CalOpera(0, elements.variable(), 0, 0, DOVREL_LANGUAGE_ENGLISH, 0, 0, 0, &record), 0);
     for (double value : record.OpValues) EXPECT_EQ(value, 0.0);
     EXPECT_EQ(record.OpAuxLongA, -1);
     EXPECT_EQ(record.OpAuxLongB, -1);

@@ -29,7 +29,7 @@ bool conversion_library_found(ErrorWindow &window)
 {
     window.clear();
     char16_t list[32] = u"10µ;0;E24;";
-    CtlValCompo(list, 31, 0, 9);
+    CtlValCompo(list, 31, 0, DOVREL_LANGUAGE_ENGLISH);
     const auto texts = window.texts();
     window.clear();
     return texts.empty();
@@ -41,7 +41,7 @@ protected:
     {
         // Start every case without a conversion library.
         ModuleTable empty;
-        PElectro(nullptr, window.handle(), 9, empty.variable());
+        PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, empty.variable());
         forget_library();
         window.clear();
     }
@@ -53,7 +53,7 @@ protected:
     {
         ModuleTable table;
         table.add(conversion_entry_name(), reinterpret_cast<uint64_t>(non_conversion_module()));
-        PElectro(nullptr, window.handle(), 9, table.variable());
+        PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     }
     static dovrel_module non_conversion_module();
 
@@ -74,7 +74,7 @@ TEST_F(Registration, FindsTheLibraryByItsLowerCasedName)
     // Entries after the library's are never read: a null handle there is
     // no error.
     table.add(u"later.dll", 0);
-    PElectro(nullptr, window.handle(), 9, table.variable());
+    PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     EXPECT_TRUE(window.texts().empty());
     EXPECT_TRUE(conversion_library_found(window));
 }
@@ -85,7 +85,7 @@ TEST_F(Registration, NamesThatOnlyResembleTheLibraryDoNotMatch)
                                      u"unitconv", u"ünitconv.dll"}) {
         ModuleTable table;
         table.add(name, unitconv());
-        PElectro(nullptr, window.handle(), 9, table.variable());
+        PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
         EXPECT_FALSE(conversion_library_found(window)) << dovrel::test::utf8(name);
     }
 }
@@ -98,7 +98,7 @@ TEST_F(Registration, NameOfSeventeenUnitsNeedsNoTerminator)
                                  u'd', u'l', u'l', u'x', u'x', u'x', u'x', u'x'};
     ModuleTable table;
     table.add_units(longer, unitconv());
-    PElectro(nullptr, window.handle(), 9, table.variable());
+    PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     EXPECT_FALSE(conversion_library_found(window));
 }
 
@@ -108,14 +108,14 @@ TEST_F(Registration, NullHandleBeforeTheLibraryEndsTheWalkWithTextOne)
     window.clear();
     ModuleTable table;
     table.add(u"kernel32.dll", 0).add(conversion_entry_name(), unitconv());
-    PElectro(nullptr, window.handle(), 9, table.variable());
+    PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     ASSERT_EQ(window.texts(), std::vector<std::u16string>{null_handle_text});
     // The walk stopped before the new entry; the earlier handle stays.
     EXPECT_TRUE(conversion_library_found(window));
 
     forget_library();
     window.clear();
-    PElectro(nullptr, window.handle(), 9, table.variable());
+    PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     EXPECT_EQ(window.texts().size(), 1u);
     EXPECT_FALSE(conversion_library_found(window));
 }
@@ -145,7 +145,7 @@ TEST_F(Registration, TableBeyondTheWalksIndexFailsBeforeAnyEntryIsRead)
     // it would replace the handle found before.
     register_host(window, 17);
     const std::u16string unit_17 = unit_text_of_current_language();
-    register_host(window, 9);
+    register_host(window, DOVREL_LANGUAGE_ENGLISH);
     ErrorWindow other;
     ModuleTable table;
     table.add(conversion_entry_name(), reinterpret_cast<uint64_t>(non_conversion_module()));
@@ -169,7 +169,7 @@ TEST_F(Registration, TableBeyondTheWalksIndexFailsBeforeAnyEntryIsRead)
     within.add(conversion_entry_name(), unitconv());
     forget_library();
     dovrel_module_entry **longest = claiming(within, int64_t{INT32_MAX} + 1);
-    EXPECT_EQ(failure_of([&] { PElectro(nullptr, window.handle(), 9, longest); }),
+    EXPECT_EQ(failure_of([&] { PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, longest); }),
               std::nullopt);
     EXPECT_TRUE(conversion_library_found(window));
 }
@@ -178,7 +178,7 @@ TEST_F(Registration, ErrorReportIsThreeMessagesInOrder)
 {
     ModuleTable table;
     table.add(u"x.dll", 0);
-    PElectro(nullptr, window.handle(), 9, table.variable());
+    PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     const auto messages = window.messages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].message, DOVREL_WM_ERROR_BUFFER);
@@ -197,12 +197,12 @@ TEST_F(Registration, ReportWithNowhereToGoIsDropped)
     ModuleTable table;
     table.add(u"x.dll", 0);
     window.set_null_reply(true);
-    PElectro(nullptr, window.handle(), 9, table.variable());
+    PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     const auto messages = window.messages();
     ASSERT_EQ(messages.size(), 1u); // only the request for a buffer
     window.set_null_reply(false);
 
-    PElectro(nullptr, nullptr, 9, table.variable()); // no host window at all
+    PElectro(nullptr, nullptr, DOVREL_LANGUAGE_ENGLISH, table.variable()); // no host window at all
     EXPECT_TRUE(lock_is_free());
 }
 
@@ -213,12 +213,12 @@ TEST_F(Registration, HostMayCallBackIntoTheModuleFromItsHandler)
     window.on_message([&](uint32_t message) {
         if (message != DOVREL_WM_ERROR_TEXT) return;
         char16_t buffer[100];
-        GetCompo(buffer, 99, 9, 0);
+        GetCompo(buffer, 99, DOVREL_LANGUAGE_ENGLISH, 0);
         called_back = std::u16string(buffer) == u"PCapacitors;IStandard;IPolarity capacitor;IVariable;";
     });
     ModuleTable table;
     table.add(u"x.dll", 0);
-    PElectro(nullptr, window.handle(), 9, table.variable());
+    PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     window.on_message(nullptr);
     EXPECT_TRUE(called_back);
 }
@@ -287,12 +287,12 @@ TEST(Identity, WebAddressIsUnderAReservedExampleDomain)
 TEST(Failures, RangeFailureReleasesTheLockForOtherThreads)
 {
     char16_t buffer[4] = {u'#', u'#', u'#', u'#'};
-    EXPECT_EQ(failure_of([&] { GetCompo(buffer, 0, 9, 0); }), DOVREL_FAILURE_RANGE);
+    EXPECT_EQ(failure_of([&] { GetCompo(buffer, 0, DOVREL_LANGUAGE_ENGLISH, 0); }), DOVREL_FAILURE_RANGE);
     EXPECT_EQ(buffer[0], u'#');
     EXPECT_TRUE(lock_is_free());
-    EXPECT_EQ(failure_of([&] { GetCompo(buffer, INT32_MIN, 9, 0); }), DOVREL_FAILURE_OVERFLOW);
+    EXPECT_EQ(failure_of([&] { GetCompo(buffer, INT32_MIN, DOVREL_LANGUAGE_ENGLISH, 0); }), DOVREL_FAILURE_OVERFLOW);
     EXPECT_TRUE(lock_is_free());
-    EXPECT_EQ(failure_of([&] { GetCompo(buffer, 3, 9, 0); }), std::nullopt);
+    EXPECT_EQ(failure_of([&] { GetCompo(buffer, 3, DOVREL_LANGUAGE_ENGLISH, 0); }), std::nullopt);
 }
 
 } // namespace

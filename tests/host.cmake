@@ -2,7 +2,7 @@
 
 # The table of command lines: exit status and message of each.
 add_executable(host_cli_tests host_cli_test.cpp)
-target_link_libraries(host_cli_tests PRIVATE GTest::gtest_main)
+target_link_libraries(host_cli_tests PRIVATE hostkit GTest::gtest_main)
 target_include_directories(host_cli_tests SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 add_dependencies(host_cli_tests dovrel-host dovrel unitconv second_family host_resistor)
 

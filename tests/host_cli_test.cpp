@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/library.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -41,15 +43,8 @@ struct Outcome {
 
 fs::path program_folder()
 {
-#ifdef _WIN32
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return fs::path(path).parent_path();
-#else
-    char path[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return fs::path(std::string(path, length > 0 ? static_cast<size_t>(length) : 0)).parent_path();
-#endif
+    const std::string folder = hostkit::program_folder(); // UTF-8
+    return fs::path(std::u8string(folder.begin(), folder.end()));
 }
 
 // A path as the UTF-8 text that the host takes as an argument.

@@ -31,17 +31,17 @@ protected:
     {
         ModuleTable table;
         table.add(u"unitconv.dll", reinterpret_cast<uint64_t>(unitconv_module()));
-        x.PElectro(nullptr, window.handle(), 9, table.variable());
+        x.PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
     }
 
     void build(std::u16string_view rated_current)
     {
         components.data()[0] = make_component(1, {u"0.5", rated_current});
-        EXPECT_EQ(x.MakeCompo(0, 0, components.variable(), 0, 0, 0, 9), 1);
+        EXPECT_EQ(x.MakeCompo(0, 0, components.variable(), 0, 0, 0, DOVREL_LANGUAGE_ENGLISH), 1);
         components.data()[0].CompoNumber = 4;
         uint16_t element_index = 0, counter = 0;
         ASSERT_EQ(x.InitParCompo(0, 0, &element_index, components.variable(),
-                                 elements.variable(), 0, &counter, 0, 9, nullptr, 0),
+                                 elements.variable(), 0, &counter, 0, DOVREL_LANGUAGE_ENGLISH, nullptr, 0),
                   1);
         ASSERT_EQ(elements.data()[0].ElemKind, 50);
         ASSERT_EQ(elements.data()[0].ElemValues[0], henries);
@@ -68,7 +68,7 @@ protected:
     dovrel_op_values operating_values()
     {
         dovrel_op_values record{};
-        EXPECT_EQ(x.CalOpera(0, elements.variable(), 0, 0, 9, 0, 0, 0, &record), 0);
+        EXPECT_EQ(x.CalOpera(0, elements.variable(), 0, 0, DOVREL_LANGUAGE_ENGLISH, 0, 0, 0, &record), 0);
         return record;
     }
 

@@ -21,7 +21,7 @@ struct Line {
 };
 
 // PrintCompo into a buffer of `capacity` units and guard units behind it.
-Line print(int32_t line, uint16_t language = 9, int32_t capacity = 200)
+Line print(int32_t line, uint16_t language = DOVREL_LANGUAGE_ENGLISH, int32_t capacity = 200)
 {
     Line out;
     std::u16string buffer(static_cast<size_t>(capacity) + 8, u'#');
@@ -82,7 +82,7 @@ TEST(Listing, PastTheIdentityLineOnlyTheEndFlagIsSet)
     for (int32_t capacity : {0, INT32_MIN}) {
         Line got;
         EXPECT_EQ(failure_of([&] {
-                      PrintCompo(0, nullptr, capacity, 5, 9, 0, &got.first, &got.second,
+                      PrintCompo(0, nullptr, capacity, 5, DOVREL_LANGUAGE_ENGLISH, 0, &got.first, &got.second,
                                  &got.end_flag);
                   }),
                   std::nullopt);
@@ -99,21 +99,21 @@ TEST(Listing, LinesInTheCallsLanguage)
 
     // The catalogue text's call stores the language.
     ErrorWindow window;
-    register_host(window, 9);
+    register_host(window, DOVREL_LANGUAGE_ENGLISH);
     print(5, 17);
     EXPECT_EQ(unit_text_of_current_language(), u"Fの");
 }
 
 TEST(Listing, LineIsCutToCapacityLessOne)
 {
-    EXPECT_EQ(print(0, 9, 10).text, u"Component");
-    EXPECT_EQ(print(2, 9, 1).text, u"");
-    EXPECT_EQ(print(4, 9, 7).text, u"Dovrel");
+    EXPECT_EQ(print(0, DOVREL_LANGUAGE_ENGLISH, 10).text, u"Component");
+    EXPECT_EQ(print(2, DOVREL_LANGUAGE_ENGLISH, 1).text, u"");
+    EXPECT_EQ(print(4, DOVREL_LANGUAGE_ENGLISH, 7).text, u"Dovrel");
 
     // The largest capacity: the line is written whole and nothing more.
     Guarded<char16_t> buffer(64, u'#');
     Line got;
-    PrintCompo(0, buffer.data(), INT32_MAX, 0, 9, 0, &got.first, &got.second, &got.end_flag);
+    PrintCompo(0, buffer.data(), INT32_MAX, 0, DOVREL_LANGUAGE_ENGLISH, 0, &got.first, &got.second, &got.end_flag);
     EXPECT_EQ(buffer.text(), u"Components Dovrel: Capacitors:");
     EXPECT_TRUE(buffer.untouched_from(buffer.text().size() + 1));
 }
@@ -135,7 +135,7 @@ TEST(Listing, BadLineOrCapacityFails)
         double first = 7.0, second = 7.0;
         uint8_t end_flag = 7;
         EXPECT_EQ(failure_of([&] {
-                      PrintCompo(0, buffer, c.capacity, c.line, 9, 0, &first, &second, &end_flag);
+                      PrintCompo(0, buffer, c.capacity, c.line, DOVREL_LANGUAGE_ENGLISH, 0, &first, &second, &end_flag);
                   }),
                   c.failure)
             << c.line << " " << c.capacity;

@@ -143,9 +143,9 @@ TEST(Loader, LoadsBothLibrariesAndBuildsTheModuleTable)
     EXPECT_EQ((*table)->EntryHandle, reinterpret_cast<uintptr_t>(api.unitconv));
 
     // Registered with that table, the module converts through unitconv.
-    api.PElectro(nullptr, nullptr, 9, table);
+    api.PElectro(nullptr, nullptr, DOVREL_LANGUAGE_ENGLISH, table);
     char16_t list[32] = u"4.8\u00B5;50;E12;";
-    api.CtlValCompo(reinterpret_cast<dovrel_char *>(list), 31, 1, 9);
+    api.CtlValCompo(reinterpret_cast<dovrel_char *>(list), 31, 1, DOVREL_LANGUAGE_ENGLISH);
     EXPECT_EQ(std::u16string(list), u"4.7\u00B5;50;E12;");
     EXPECT_EQ(api.StrVixToFloat(reinterpret_cast<const dovrel_char *>(u"47")), 47.0);
 #ifndef _WIN32

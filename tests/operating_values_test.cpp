@@ -47,7 +47,7 @@ protected:
         }
     }
 
-    uint8_t report(int32_t index, uint16_t language = 9)
+    uint8_t report(int32_t index, uint16_t language = DOVREL_LANGUAGE_ENGLISH)
     {
         return CalOpera(1, elements.variable(), 3, 4, language, 6, index, 8, &record);
     }
@@ -83,11 +83,11 @@ TEST_F(OperatingValues, IndexIsCheckedAfterTheReset)
     }
     HostArray<dovrel_element> none;
     record = filled_record();
-    EXPECT_EQ(failure_of([&] { CalOpera(0, none.variable(), 0, 0, 9, 0, 0, 0, &record); }),
+    EXPECT_EQ(failure_of([&] { CalOpera(0, none.variable(), 0, 0, DOVREL_LANGUAGE_ENGLISH, 0, 0, 0, &record); }),
               DOVREL_FAILURE_RANGE);
     EXPECT_EQ(differing_bytes(record, reset_record()), std::vector<size_t>{});
     record = filled_record();
-    EXPECT_EQ(failure_of([&] { CalOpera(0, nullptr, 0, 0, 9, 0, 0, 0, &record); }),
+    EXPECT_EQ(failure_of([&] { CalOpera(0, nullptr, 0, 0, DOVREL_LANGUAGE_ENGLISH, 0, 0, 0, &record); }),
               DOVREL_FAILURE_RANGE);
     EXPECT_EQ(differing_bytes(record, reset_record()), std::vector<size_t>{});
 }

@@ -26,7 +26,7 @@ const std::string not_found_reason = "No such file or directory";
 std::u16string checked(const Session &session, std::u16string list)
 {
     list.resize(list.size() + 64, u'\0');
-    session.module().CtlValCompo(list.data(), 60, 0, 9);
+    session.module().CtlValCompo(list.data(), 60, 0, DOVREL_LANGUAGE_ENGLISH);
     return list.c_str();
 }
 
@@ -85,7 +85,7 @@ TEST(Session, RegistersTheConversionLibraryUnderTheModulesEntryName)
     // without a report.
     EXPECT_EQ(checked(session, u"4.7µ;50;E12;"), u"4.7µ;50;E12;");
     EXPECT_TRUE(session.window().texts().empty());
-    EXPECT_EQ(session.language(), 9);
+    EXPECT_EQ(session.language(), DOVREL_LANGUAGE_ENGLISH);
     EXPECT_EQ(session.registered_window(), session.window().handle());
 }
 
@@ -129,7 +129,7 @@ TEST(Session, OptionalConversionLibraryAndReregistration)
     table.add(u"kernel32.dll", 0);
     Session good;
     good.add_conversion_entry(table);
-    good.register_host(9, good.window().handle(), table);
+    good.register_host(DOVREL_LANGUAGE_ENGLISH, good.window().handle(), table);
     EXPECT_EQ(good.window().texts(), std::vector<std::u16string>{u"0101;Dovrel.dll;Handle=0, error = 1"});
 }
 

@@ -16,7 +16,7 @@ void LockWatch::probe()
     done_ = false;
     thread_ = std::thread([this] {
         char16_t buffer[8];
-        GetCompo(buffer, 4, 9, 0);
+        GetCompo(buffer, 4, DOVREL_LANGUAGE_ENGLISH, 0);
         done_ = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -38,7 +38,7 @@ void register_library_without_functions(const ErrorWindow &window)
 #endif
     ModuleTable table;
     table.add(conversion_entry_name(), handle);
-    PElectro(nullptr, window.handle(), 9, table.variable());
+    PElectro(nullptr, window.handle(), DOVREL_LANGUAGE_ENGLISH, table.variable());
 }
 
 } // namespace dovrel::test

@@ -120,7 +120,7 @@ TEST(ListingAllocation, EachLineAllocatesNoMoreThanItsTexts)
     double first = 0, second = 0;
     uint8_t end = 0;
     for (int32_t k = 0; k <= 5; ++k)
-        for (uint16_t language : {9, 12, 17}) {
+        for (uint16_t language : {DOVREL_LANGUAGE_ENGLISH, DOVREL_LANGUAGE_FRENCH, DOVREL_LANGUAGE_JAPANESE}) {
             const long before = allocated_bytes.load();
             PrintCompo(0, line, 399, k, language, 0, &first, &second, &end);
             EXPECT_LE(allocated_bytes.load() - before, 512) << "line " << k << " language "
@@ -138,12 +138,12 @@ TEST(ListingAllocation, FailedAllocationIsTheModulesFailure)
     uint8_t end = 0;
     EXPECT_EQ(failure_of([&] {
                   fail_next = true;
-                  PrintCompo(0, line, 399, 1, 9, 0, &first, &second, &end);
+                  PrintCompo(0, line, 399, 1, DOVREL_LANGUAGE_ENGLISH, 0, &first, &second, &end);
               }),
               DOVREL_FAILURE_NO_MEMORY);
     fail_next = false;
     EXPECT_TRUE(lock_is_free());
-    EXPECT_EQ(PrintCompo(0, line, 399, 1, 9, 0, &first, &second, &end), 0);
+    EXPECT_EQ(PrintCompo(0, line, 399, 1, DOVREL_LANGUAGE_ENGLISH, 0, &first, &second, &end), 0);
 }
 
 } // namespace

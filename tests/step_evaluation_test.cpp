@@ -89,7 +89,7 @@ public: // the table of failure cases arranges the members itself
 
     // The call on the fixture's arrays, with a pattern in every position
     // that the module does not read.
-    StepCall step_call(uint16_t mode, uint16_t language = 9)
+    StepCall step_call(uint16_t mode, uint16_t language = DOVREL_LANGUAGE_ENGLISH)
     {
         return {.mode = mode,
                 .components = components.variable(),
@@ -109,7 +109,7 @@ public: // the table of failure cases arranges the members itself
                 .settings = settings.variable(),
                 .unread = 0x5555555555555555u};
     }
-    uint8_t call(uint16_t mode, uint16_t language = 9) { return step_call(mode, language)(); }
+    uint8_t call(uint16_t mode, uint16_t language = DOVREL_LANGUAGE_ENGLISH) { return step_call(mode, language)(); }
 
     dovrel_element &element() { return elements[1]; }
     std::u16string message_text() const { return std::u16string(messages); }

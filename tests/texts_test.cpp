@@ -19,7 +19,7 @@ std::u16string catalogue(uint16_t language)
 
 TEST(Texts, CatalogueInEachLanguage)
 {
-    EXPECT_EQ(catalogue(9), u"PCapacitors;IStandard;IPolarity capacitor;IVariable;");
+    EXPECT_EQ(catalogue(DOVREL_LANGUAGE_ENGLISH), u"PCapacitors;IStandard;IPolarity capacitor;IVariable;");
     EXPECT_EQ(catalogue(12), u"PCapacités;ISimple;IPolarisé;IVariable;");
     EXPECT_EQ(catalogue(17), u"P容量;Iシンプル;I偏波;I変数;");
     EXPECT_EQ(catalogue(1), u"Pالقدرات;Iبسيطة;Iالمستقطبة;Iمتغير;");
@@ -29,7 +29,7 @@ TEST(Texts, CatalogueInEachLanguage)
 TEST(Texts, UnknownLanguageFallsBackToEnglishForGood)
 {
     for (uint16_t code : {0, 8, 58, 65535}) {
-        EXPECT_EQ(catalogue(code), catalogue(9)) << code;
+        EXPECT_EQ(catalogue(code), catalogue(DOVREL_LANGUAGE_ENGLISH)) << code;
     }
 }
 

@@ -8,7 +8,7 @@ static void catalogue_without_room(void *context)
 {
     dovrel_char text[4];
     (void)context;
-    GetCompo(text, 0, 9, 0);
+    GetCompo(text, 0, DOVREL_LANGUAGE_ENGLISH, 0);
 }
 
 int caught_in_another_file(void)

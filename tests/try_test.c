@@ -35,14 +35,14 @@ static void expect(int condition, const char *what)
 static void catalogue(void *context)
 {
     dovrel_char *text = (dovrel_char *)context;
-    GetCompo(text, 63, 9, 0);
+    GetCompo(text, 63, DOVREL_LANGUAGE_ENGLISH, 0);
 }
 
 static void catalogue_without_room(void *context)
 {
     dovrel_char text[4];
     (void)context;
-    GetCompo(text, 0, 9, 0); /* a capacity below 1 */
+    GetCompo(text, 0, DOVREL_LANGUAGE_ENGLISH, 0); /* a capacity below 1 */
 }
 
 static void picture_past_the_last(void *context)
@@ -60,7 +60,7 @@ static void step_without_elements(void *context)
     uint16_t status = 0;
     dovrel_char messages[8] = {0};
     (void)context;
-    CalCompo(2, NULL, &elements, 9, 0, 0, &none, &none, &result, &none, 0, &none, 0, 0, 0, 1e-3, 0,
+    CalCompo(2, NULL, &elements, DOVREL_LANGUAGE_ENGLISH, 0, 0, &none, &none, &result, &none, 0, &none, 0, 0, 0, 1e-3, 0,
              messages, 7, 0, &status, &none);
 }
 

@@ -174,8 +174,8 @@ TEST_F(ValueCheck, ListWithTooFewItemsIsLeftAsItWas)
         EXPECT_TRUE(lock_is_free());
     }
     // Nothing is read, so not even a null list is touched.
-    CtlValCompo(nullptr, 0, 2, 9);
-    CtlValCompo(nullptr, INT32_MIN, 0, 9);
+    CtlValCompo(nullptr, 0, 2, DOVREL_LANGUAGE_ENGLISH);
+    CtlValCompo(nullptr, INT32_MIN, 0, DOVREL_LANGUAGE_ENGLISH);
     EXPECT_TRUE(lock_is_free());
 }
 
@@ -193,7 +193,7 @@ TEST_F(ValueCheck, CorrectedListIsCutToTheCapacity)
     // The largest capacity: the list is read up to its terminator.
     Guarded<char16_t> buffer(64, u'#');
     buffer.put(u"4.7u;0;E6;");
-    CtlValCompo(buffer.data(), INT32_MAX, 0, 9);
+    CtlValCompo(buffer.data(), INT32_MAX, 0, DOVREL_LANGUAGE_ENGLISH);
     EXPECT_EQ(buffer.text(), u"4.7µ;0;E6;");
     EXPECT_TRUE(buffer.untouched_from(buffer.text().size() + 1));
 }
@@ -269,7 +269,7 @@ TEST_F(ValueCheckWithProbe, FailureInsideTheLibraryElsewhereEndsTheCall)
 {
     probe.fail_at_value_call(1); // the capacitance on entry
     std::u16string list = u"4.7µ;1k;E12;";
-    const auto failure = failure_of([&] { CtlValCompo(list.data(), 12, 0, 9); });
+    const auto failure = failure_of([&] { CtlValCompo(list.data(), 12, 0, DOVREL_LANGUAGE_ENGLISH); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(*failure, 0xE0C0FFEEu); // the library's own code
     EXPECT_EQ(list, u"4.7µ;1k;E12;");
@@ -297,14 +297,14 @@ TEST(ValueCheckWithoutFunctions, ReportsTheMissingFunctionAndChangesNothing)
     char16_t catalogue[100];
     GetCompo(catalogue, 99, 17, 0); // the current language is now 17
     window.clear();
-    EXPECT_EQ(check_list(list, 0, 200, 9), list);
+    EXPECT_EQ(check_list(list, 0, 200, DOVREL_LANGUAGE_ENGLISH), list);
     EXPECT_EQ(window.texts(), std::vector<std::u16string>{u"0101;Dovrel.dll; StrToStrVix=NIL, error = 3"});
     EXPECT_EQ(unit_text_of_current_language(), u"Fの"); // not stored
     EXPECT_TRUE(lock_is_free());
 
     without_value.register_with(window);
     window.clear();
-    EXPECT_EQ(check_list(list, 2, 200, 9), list);
+    EXPECT_EQ(check_list(list, 2, 200, DOVREL_LANGUAGE_ENGLISH), list);
     EXPECT_EQ(window.texts(), std::vector<std::u16string>{u"0101;Dovrel.dll; StrVixToFloat=NIL, error = 4"});
     EXPECT_TRUE(lock_is_free());
 

@@ -23,6 +23,8 @@ Library &Library::operator=(Library &&other) noexcept
 
 Library::~Library() { unload(); }
 
+std::string program_folder() { return folder_of(program_path()); }
+
 std::string folder_of(std::string_view path)
 {
     const size_t separator = path.find_last_of("/\\");

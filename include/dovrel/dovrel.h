@@ -15,7 +15,8 @@
  *   dovrel/languages.h  the language codes of the module's texts
  *   dovrel/capacitor.h  the capacitor family's variants, parameter slots
  *                       and element kinds (another family has its own)
- *   dovrel/exports.h    the 19 exports, with the constants each one uses
+ *   dovrel/exports.h    the exports, their one list and the constants
+ *                       each one uses
  *   dovrel/unitconv.h   the value-conversion library's two exports
  *   dovrel/posix.h      outside Windows: window and bitmap stand-ins and
  *                       how a failure reaches the host

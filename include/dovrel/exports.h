@@ -1,9 +1,9 @@
 /*
- * Dovrel: the module's 19 exports. Each is written here once, as a
- * function type dovrel_<export>_type with the constants that it uses
- * beside it; DOVREL_EXPORTS is the one list of the 19, with what each does
- * with the module-wide lock and the language code. From that list this
- * header declares each export and its pointer type dovrel_<export>_fn
+ * Dovrel: the module's exports. Each is written here once, as a function
+ * type dovrel_<export>_type with the constants that it uses beside it;
+ * DOVREL_EXPORTS is the one list of them, with what each does with the
+ * module-wide lock and the language code. From that list this header
+ * declares each export and its pointer type dovrel_<export>_fn
  * (the type that a host gives GetProcAddress's or dlsym's result), and the
  * loader, the host kit and the module's build make their tables and the
  * module's export list (its .def) from it.

@@ -59,7 +59,7 @@ enum {
 #define DOVREL_LOADER_REASON_UNITS 640
 
 typedef struct dovrel_api {
-    /* The module's 19 exports, PElectro to CalOpera. */
+    /* Every export of DOVREL_EXPORTS, in its order. */
 #define DOVREL_LOADER_MEMBER(name) dovrel_##name##_fn name;
     DOVREL_EXPORTS(DOVREL_LOADER_MEMBER)
 #undef DOVREL_LOADER_MEMBER

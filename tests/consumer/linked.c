@@ -42,11 +42,11 @@ int main(void)
 #endif
     units("unitconv.dll", table.entry.EntryName);
     table.entry.EntryHandle = (uint64_t)(uintptr_t)unitconv;
-    PElectro(NULL, NULL, 9, &table_variable);
+    PElectro(NULL, NULL, DOVREL_LANGUAGE_ENGLISH, &table_variable);
 
     units("4.8?;50;E12;", list);
     list[3] = 0x00B5; /* the micro sign */
-    CtlValCompo(list, 63, 1, 9);
+    CtlValCompo(list, 63, 1, DOVREL_LANGUAGE_ENGLISH);
     for (i = 0; list[i] != 0 && n + 3 < sizeof printed; ++i) {
         if (list[i] == 0x00B5) {
             printed[n++] = (char)0xC2;

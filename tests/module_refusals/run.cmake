@@ -42,3 +42,5 @@ try_module(device-name NUL "" "" "\"NUL\" is a device name on Windows")
 try_module(three-pins Pins "" THREE_PINS "a family has at most max_pins pins")
 try_module(unknown-text Texts "" UNKNOWN_TEXT
            "error_texts_tsv_has_no_english_text_at_this_offset")
+try_module(stray-language Stray "" STRAY_LANGUAGE
+           "texts.tsv:[0-9]+: language code 5 is none of the module's languages \\(1, 4, 7, 9,")

@@ -1,6 +1,7 @@
 # The module author's kit end to end: cmake -P run.cmake with BUILD_DIR,
-# WORK_DIR, GENERATOR, TOOLCHAIN, C_COMPILER, CXX_COMPILER and EMULATOR
-# (empty natively). Installs the build into a scratch prefix, builds the
+# WORK_DIR, GENERATOR, TOOLCHAIN (set for the Windows build, which then
+# uses the installed toolchain file), C_COMPILER, CXX_COMPILER and
+# EMULATOR (empty natively). Installs the build into a scratch prefix, builds the
 # example resistor module installed there from that prefix alone, as a
 # project of its own, runs the module's own test, and runs the installed
 # dovrel-validate on it, which must pass every check and skip none.
@@ -17,6 +18,7 @@ set(build ${WORK_DIR}/build)
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(file share/dovrel/modulekit/family.h share/dovrel/modulekit/cmake/DovrelModuleKit.cmake
+             share/dovrel/modulekit/cmake/mingw-w64.cmake README.md
              share/dovrel/modulekit/resources/gen_texts.py lib/cmake/Dovrel/DovrelModuleKitImport.cmake
              share/doc/dovrel/module-guide.md share/doc/dovrel/example/resistor/CMakeLists.txt)
   if(NOT EXISTS ${prefix}/${file})
@@ -29,7 +31,8 @@ endforeach()
 set(configure -S ${prefix}/share/doc/dovrel/example/resistor -B ${build} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
     -DDovrel_DIR=${prefix}/lib/cmake/Dovrel)
 if(TOOLCHAIN)
-  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+  # The toolchain file that the kit installs, not the source tree's.
+  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${prefix}/share/dovrel/modulekit/cmake/mingw-w64.cmake)
 else()
   list(APPEND configure -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
 endif()

@@ -54,7 +54,7 @@ const hostkit::ConversionExports &unitconv_exports();
 // Registers the module with `window` and a table holding unitconv (or no
 // table when with_unitconv is false; the library handle is then left as an
 // earlier registration found it).
-void register_host(const ErrorWindow &window, uint16_t language = 9, bool with_unitconv = true);
+void register_host(const ErrorWindow &window, uint16_t language = DOVREL_LANGUAGE_ENGLISH, bool with_unitconv = true);
 
 // The control unit text that TypeCompoVisual writes, which follows the
 // current language code without changing it (Japanese gives "Fの",

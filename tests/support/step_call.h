@@ -14,7 +14,7 @@ struct StepCall {
     uint16_t mode = DOVREL_MODE_TRANSIENT;
     dovrel_component **components = nullptr;
     dovrel_element **elements = nullptr;
-    uint16_t language = 9;
+    uint16_t language = DOVREL_LANGUAGE_ENGLISH;
     int32_t element_index = 0;
     double **currents = nullptr;
     double **saved_voltages = nullptr;

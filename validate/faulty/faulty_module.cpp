@@ -1,7 +1,8 @@
 // A deliberately faulty component module, for the validator's tests only:
-// it forwards every export to a copy of the real module beside its folder
-// ("../dovrel-original") and plants one fault, chosen by a FAULT_* macro at
-// build time. Each fault breaks one contract check and nothing else.
+// it forwards every export of dovrel/exports.h to a copy of the real module
+// beside its folder ("../dovrel-original") and plants one fault, chosen by
+// a FAULT_* macro at build time. Each fault breaks one contract check and
+// nothing else.
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
 
 #include "dovrel/dovrel.h"
 #include "hostkit/exports.h"
@@ -239,16 +242,23 @@ struct LoadFault {
 } load_fault;
 #endif
 
-} // namespace
+// ---- the faults -------------------------------------------------------------
 
-extern "C" {
+// What stands in for an export of the real module: null for the exports
+// that this build passes on untouched, a fault's own version for the one
+// (or the few) that it changes. A fault's version is a lambda whose
+// parameters are the export's, in order: their types come from the
+// export's pointer type in dovrel/exports.h.
+template <auto Member>
+using ExportPointer = std::remove_cvref_t<decltype(std::declval<hostkit::ModuleExports &>().*Member)>;
+template <auto Member>
+constexpr ExportPointer<Member> fault_of = nullptr;
+#define FAULTY(name) template <> constexpr dovrel_##name##_fn fault_of<&hostkit::ModuleExports::name>
 
-DOVREL_API void DOVREL_CALL PElectro(dovrel_window app_window, dovrel_window host_window,
-                                     uint16_t language, dovrel_module_entry **module_table)
-{
 #if defined(FAULT_ERROR_TEXT_PREFIX) || defined(FAULT_NULL_REPLY_WRITE)
-    // The walk's report goes nowhere; ours takes its place: without
-    // "0101;", or written into the reply whether it is a buffer or null.
+// The walk's report goes nowhere; ours takes its place: without "0101;",
+// or written into the reply whether it is a buffer or null.
+FAULTY(PElectro) = [](auto app_window, auto host_window, auto language, auto module_table) {
     if (null_handle_first(module_table)) {
         real().PElectro(app_window, nullptr, language, module_table);
         real().PElectro(app_window, host_window, language, nullptr);
@@ -259,30 +269,46 @@ DOVREL_API void DOVREL_CALL PElectro(dovrel_window app_window, dovrel_window hos
 #endif
         return;
     }
+    real().PElectro(app_window, host_window, language, module_table);
+};
 #endif
+
 #ifdef FAULT_READS_PAST_MATCH
-    // Every entry is read, those after the library's too.
+// Every entry is read, those after the library's too.
+FAULTY(PElectro) = [](auto app_window, auto host_window, auto language, auto module_table) {
     if (module_table != nullptr && *module_table != nullptr) {
         int64_t count;
         std::memcpy(&count, reinterpret_cast<const unsigned char *>(*module_table) - DOVREL_ARRAY_COUNT_OFFSET, sizeof count);
         volatile uint64_t sum = 0;
         for (int64_t i = 0; i < count; ++i) sum = sum + (*module_table)[i].EntryHandle;
     }
+    real().PElectro(app_window, host_window, language, module_table);
+};
 #endif
+
 #ifdef FAULT_HANDLE_LEAK
-    // Each registration opens a handle that nothing closes.
+// Each registration opens a handle that nothing closes.
+FAULTY(PElectro) = [](auto app_window, auto host_window, auto language, auto module_table) {
 #ifdef _WIN32
     CreateEventW(nullptr, TRUE, FALSE, nullptr);
 #else
     open("/dev/null", O_RDONLY);
 #endif
+    real().PElectro(app_window, host_window, language, module_table);
+};
 #endif
+
 #ifdef FAULT_NON_SYSTEM_IMPORT
+FAULTY(PElectro) = [](auto app_window, auto host_window, auto language, auto module_table) {
     volatile auto kept = &StrVixToFloat;
     (void)kept;
+    real().PElectro(app_window, host_window, language, module_table);
+};
 #endif
+
 #ifdef FAULT_SWALLOWED_HOST_EXCEPTION
-    // Whatever the host's window raises during a report ends here.
+// Whatever the host's window raises during a report ends here.
+FAULTY(PElectro) = [](auto app_window, auto host_window, auto language, auto module_table) {
 #ifdef _WIN32
     (void)hostkit::failure_of([&] { real().PElectro(app_window, host_window, language, module_table); });
 #else
@@ -291,74 +317,78 @@ DOVREL_API void DOVREL_CALL PElectro(dovrel_window app_window, dovrel_window hos
     } catch (...) {
     }
 #endif
-    return;
+};
 #endif
-    real().PElectro(app_window, host_window, language, module_table);
-}
 
-DOVREL_API void DOVREL_CALL Identity(uint8_t *description, uintptr_t description_capacity,
-                                     uint8_t *author, uintptr_t author_capacity, uint8_t *version,
-                                     uintptr_t version_capacity, uint8_t *web_address,
-                                     uintptr_t web_address_capacity, uint8_t *module_name,
-                                     uintptr_t module_name_capacity)
-{
+#ifdef FAULT_IDENTITY_TERMINATOR
+// A terminating zero behind each text, where nothing may follow.
+FAULTY(Identity) = [](auto description, auto description_capacity, auto author,
+                      auto author_capacity, auto version, auto version_capacity, auto web_address,
+                      auto web_address_capacity, auto module_name, auto module_name_capacity) {
     real().Identity(description, description_capacity, author, author_capacity, version,
                     version_capacity, web_address, web_address_capacity, module_name,
                     module_name_capacity);
-#ifdef FAULT_IDENTITY_TERMINATOR
-    // A terminating zero behind each text, where nothing may follow.
     for (uint8_t *text : {description, author, version, web_address, module_name}) text[1 + text[0]] = 0;
+};
 #endif
-}
 
-DOVREL_API void DOVREL_CALL GetCompo(dovrel_char *buffer, int32_t capacity, uint16_t language,
-                                     uint16_t unused4)
-{
 #ifdef FAULT_LOCK_HELD_AFTER_FAILURE
-    // A lock of its own around the call, left held when the call fails.
-    // (No guard object: on Windows a failure's structured exception does
-    // not run the destructors of this frame.)
+// A lock of its own around the call, left held when the call fails. (No
+// guard object: on Windows a failure's structured exception does not run
+// the destructors of this frame.)
+FAULTY(GetCompo) = [](auto buffer, auto capacity, auto language, auto unused4) {
     own_lock.lock();
     real().GetCompo(buffer, capacity, language, unused4);
     own_lock.unlock();
-    return;
+};
 #endif
+
 #ifdef FAULT_FALLBACK_FRENCH
-    // An unknown language code falls back to French.
-    if (language == 0) language = 12;
+// An unknown language code falls back to French.
+FAULTY(GetCompo) = [](auto buffer, auto capacity, auto language, auto unused4) {
+    real().GetCompo(buffer, capacity, language == 0 ? uint16_t{DOVREL_LANGUAGE_FRENCH} : language, unused4);
+};
+FAULTY(GetValCompo) = [](auto buffer, auto capacity, auto variant, auto language) {
+    real().GetValCompo(buffer, capacity, variant, language == 0 ? uint16_t{DOVREL_LANGUAGE_FRENCH} : language);
+};
 #endif
-    real().GetCompo(buffer, capacity, language, unused4);
+
 #ifdef FAULT_UNTERMINATED_PIECE
-    // The whole French catalogue loses its last ";".
-    if (language == 12) {
+// The whole French catalogue loses its last ";".
+FAULTY(GetCompo) = [](auto buffer, auto capacity, auto language, auto unused4) {
+    real().GetCompo(buffer, capacity, language, unused4);
+    if (language == DOVREL_LANGUAGE_FRENCH) {
         dovrel_char whole[512] = {};
         real().GetCompo(whole, 500, language, unused4);
         const std::u16string text(reinterpret_cast<const char16_t *>(buffer));
         if (text == reinterpret_cast<const char16_t *>(whole)) buffer[text.size() - 1] = 0;
     }
+};
 #endif
-#ifdef FAULT_CATALOGUE_OVERRUN
-    if (capacity >= 0) buffer[capacity + 1] = u'!';
-#endif
-}
 
-DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity, int32_t variant,
-                                        uint16_t language)
-{
-#ifdef FAULT_FALLBACK_FRENCH
-    if (language == 0) language = 12;
+#ifdef FAULT_CATALOGUE_OVERRUN
+FAULTY(GetCompo) = [](auto buffer, auto capacity, auto language, auto unused4) {
+    real().GetCompo(buffer, capacity, language, unused4);
+    if (capacity >= 0) buffer[capacity + 1] = u'!';
+};
 #endif
+
 #ifdef FAULT_LEAK_ON_FAILURE
-    // Scratch memory taken before the capacity test and never freed when
-    // it fails.
+// Scratch memory taken before the capacity test and never freed when it
+// fails.
+FAULTY(GetValCompo) = [](auto buffer, auto capacity, auto variant, auto language) {
     static char *volatile scratch = nullptr;
     if (capacity < 1) {
         scratch = new char[16384];
         std::memset(scratch, 1, 16384);
     }
+    real().GetValCompo(buffer, capacity, variant, language);
+};
 #endif
+
 #ifdef FAULT_DEFAULT_NOT_NORMAL
-    // A default that the value check does not keep as it is.
+// A default that the value check does not keep as it is.
+FAULTY(GetValCompo) = [](auto buffer, auto capacity, auto variant, auto language) {
     if (capacity < 1) real().GetValCompo(buffer, capacity, variant, language); // its failure
     dovrel_char whole[512] = {};
     real().GetValCompo(whole, 500, variant, language);
@@ -366,53 +396,65 @@ DOVREL_API void DOVREL_CALL GetValCompo(dovrel_char *buffer, int32_t capacity, i
     const size_t at = text.find(u"ft10\u00B5;");
     if (at != text.npos) text.replace(at, 6, u"ft10.0\u00B5;");
     put(buffer, cut(text, capacity));
-#elif defined(FAULT_LANGUAGE_OUTSIDE_LOCK)
-    // The language stored for the texts before the lock is taken: another
-    // thread's call in between changes it.
-    static std::atomic<uint16_t> stored{9};
+};
+#endif
+
+#ifdef FAULT_LANGUAGE_OUTSIDE_LOCK
+// The language stored for the texts before the lock is taken: another
+// thread's call in between changes it.
+FAULTY(GetValCompo) = [](auto buffer, auto capacity, auto variant, auto language) {
+    static std::atomic<uint16_t> stored{DOVREL_LANGUAGE_ENGLISH};
     stored = language;
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
          std::chrono::steady_clock::now() < until;) {
     }
     real().GetValCompo(buffer, capacity, variant, stored);
-#elif defined(FAULT_SHARED_SCRATCH)
-    // One scratch buffer for every caller, outside the lock.
+};
+#endif
+
+#ifdef FAULT_SHARED_SCRATCH
+// One scratch buffer for every caller, outside the lock.
+FAULTY(GetValCompo) = [](auto buffer, auto capacity, auto variant, auto language) {
     static dovrel_char scratch[512];
     real().GetValCompo(scratch, std::min(capacity, 500), variant, language);
     std::this_thread::yield();
     std::u16string text(reinterpret_cast<const char16_t *>(scratch));
     put(buffer, text.substr(0, static_cast<size_t>(std::max(capacity, 0))));
-#else
-    real().GetValCompo(buffer, capacity, variant, language);
+};
 #endif
-}
 
-DOVREL_API uint16_t DOVREL_CALL GetTypOp(void)
-{
 #ifdef FAULT_HANG_IN_GETTYPOP
-    // Every call waits for ever: each check that calls it hangs.
+// Every call waits for ever: each check that calls it hangs.
+FAULTY(GetTypOp) = []() -> uint16_t {
     for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-#endif
-    return real().GetTypOp();
-}
-
-#ifndef FAULT_MISSING_EXPORT
-DOVREL_API int32_t DOVREL_CALL RInCompo(uint64_t unused1, uint64_t unused2, uint64_t unused3,
-                                        uint64_t unused4)
-{
-    return real().RInCompo(unused1, unused2, unused3, unused4);
-}
+};
 #endif
 
-DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity, int32_t variant,
-                                        uint16_t language)
-{
-#ifdef FAULT_MALFORMED_SERIES_KEPT
-    const std::u16string given(reinterpret_cast<const char16_t *>(list));
+#ifdef FAULT_LEAK_ON_NORMAL_CALL
+// 64 KiB of scratch memory per call, never freed (for the first 3000
+// calls, so that the checks that make many calls still end).
+FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) {
+    real().CtlValCompo(list, capacity, variant, language);
+    static std::atomic<int> leaked{0};
+    if (leaked++ < 3000) {
+        static char *volatile scratch = nullptr;
+        scratch = new char[65536];
+        std::memset(scratch, 1, 65536);
+    }
+};
 #endif
+
+#ifdef FAULT_VALUE_OVERRUN
+FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) {
+    real().CtlValCompo(list, capacity, variant, language);
+    if (capacity >= 0) list[capacity + 1] = u'!';
+};
+#endif
+
 #ifdef FAULT_DEFAULT_SERIES_ROUNDING
-    // The value rounded to the variant's default series (E24), whichever
-    // the user chose; the chosen name is kept in the list.
+// The value rounded to the variant's default series (E24), whichever the
+// user chose; the chosen name is kept in the list.
+FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) {
     std::u16string typed(reinterpret_cast<const char16_t *>(list));
     const size_t first = typed.find(u';'), second = first == typed.npos ? typed.npos : typed.find(u';', first + 1);
     const size_t third = second == typed.npos ? typed.npos : typed.find(u';', second + 1);
@@ -434,52 +476,46 @@ DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity, int
             return;
         }
     }
-#endif
-#ifndef FAULT_WRITE_BACK_PAST_CAPACITY
     real().CtlValCompo(list, capacity, variant, language);
+};
 #endif
-#ifdef FAULT_LEAK_ON_NORMAL_CALL
-    // 64 KiB of scratch memory per call, never freed (for the first 3000
-    // calls, so that the checks that make many calls still end).
-    static std::atomic<int> leaked{0};
-    if (leaked++ < 3000) {
-        static char *volatile scratch = nullptr;
-        scratch = new char[65536];
-        std::memset(scratch, 1, 65536);
-    }
-#endif
-#ifdef FAULT_VALUE_OVERRUN
-    if (capacity >= 0) list[capacity + 1] = u'!';
-#endif
+
 #ifdef FAULT_WRITE_BACK_PAST_CAPACITY
-    // The list checked, and written back, with one unit more than the
-    // capacity: a list whose items grow ("0.1" becoming "100m") ends one
-    // unit past the host's buffer.
+// The list checked, and written back, with one unit more than the
+// capacity: a list whose items grow ("0.1" becoming "100m") ends one unit
+// past the host's buffer.
+FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) {
     real().CtlValCompo(list, capacity + 1, variant, language);
-    return;
+};
 #endif
+
 #ifdef FAULT_MALFORMED_SERIES_KEPT
-    // A series name that is none of the names stays as typed.
-    {
-        const auto items = [](const std::u16string &text) {
-            std::vector<std::u16string> all;
-            for (size_t from = 0, end; (end = text.find(u';', from)) != text.npos; from = end + 1)
-                all.push_back(text.substr(from, end - from));
-            return all;
-        };
-        const std::vector<std::u16string> before = items(given);
-        std::vector<std::u16string> after = items(reinterpret_cast<const char16_t *>(list));
-        if (before.size() > 2 && after.size() > 2 && after[2] == u"E24" && !before[2].empty() &&
-            before[2] != u"E24") {
-            after[2] = before[2];
-            std::u16string text;
-            for (const std::u16string &item : after) text += item + u";";
-            if (text.size() <= static_cast<size_t>(capacity)) put(list, text);
-        }
+// A series name that is none of the names stays as typed.
+FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) {
+    const std::u16string given(reinterpret_cast<const char16_t *>(list));
+    real().CtlValCompo(list, capacity, variant, language);
+    const auto items = [](const std::u16string &text) {
+        std::vector<std::u16string> all;
+        for (size_t from = 0, end; (end = text.find(u';', from)) != text.npos; from = end + 1)
+            all.push_back(text.substr(from, end - from));
+        return all;
+    };
+    const std::vector<std::u16string> before = items(given);
+    std::vector<std::u16string> after = items(reinterpret_cast<const char16_t *>(list));
+    if (before.size() > 2 && after.size() > 2 && after[2] == u"E24" && !before[2].empty() &&
+        before[2] != u"E24") {
+        after[2] = before[2];
+        std::u16string text;
+        for (const std::u16string &item : after) text += item + u";";
+        if (text.size() <= static_cast<size_t>(capacity)) put(list, text);
     }
+};
 #endif
+
 #ifdef FAULT_VALUE_NOT_FIXED_POINT
-    // A second item other than "0" gains a "0" on every check.
+// A second item other than "0" gains a "0" on every check.
+FAULTY(CtlValCompo) = [](auto list, auto capacity, auto variant, auto language) {
+    real().CtlValCompo(list, capacity, variant, language);
     std::u16string text(reinterpret_cast<const char16_t *>(list));
     const size_t first = text.find(u';');
     const size_t second = first == text.npos ? text.npos : text.find(u';', first + 1);
@@ -488,84 +524,63 @@ DOVREL_API void DOVREL_CALL CtlValCompo(dovrel_char *list, int32_t capacity, int
         text.insert(second, 1, u'0');
         std::memcpy(list, text.c_str(), (text.size() + 1) * sizeof(dovrel_char));
     }
+};
 #endif
-}
 
-DOVREL_API void DOVREL_CALL ImagCompo(int32_t index, dovrel_bitmap *bitmap, uint16_t unused3)
-{
 #ifdef FAULT_PICTURE_TABLE
-    // Not a fault: a family whose pictures are a table has no index to
-    // overflow, and answers any index past it with no picture.
+// Not a fault: a family whose pictures are a table has no index to
+// overflow, and answers any index past it with no picture.
+FAULTY(ImagCompo) = [](auto index, auto bitmap, auto unused3) {
     if (index == INT32_MAX) {
         *bitmap = nullptr;
         return;
     }
-#endif
     real().ImagCompo(index, bitmap, unused3);
+};
+#endif
+
 #ifdef FAULT_CRASH_IN_IMAGCOMPO
-    // Outside the palette the picture table is read past its end.
+// Outside the palette the picture table is read past its end.
+FAULTY(ImagCompo) = [](auto index, auto bitmap, auto unused3) {
+    real().ImagCompo(index, bitmap, unused3);
     if (*bitmap == nullptr) crash();
+};
 #endif
-}
 
-DOVREL_API void DOVREL_CALL DonneCompo(dovrel_bitmap *bitmap, dovrel_component *component,
-                                       uint8_t set_geometry)
-{
-    real().DonneCompo(bitmap, component, set_geometry);
-}
-
-DOVREL_API void DOVREL_CALL SupImage(dovrel_bitmap *bitmap) { real().SupImage(bitmap); }
-
-DOVREL_API void DOVREL_CALL PointCompo(dovrel_component *component) { real().PointCompo(component); }
-
-DOVREL_API uint8_t DOVREL_CALL MakeCompo(uint64_t unused1, uint16_t component_index,
-                                         dovrel_component **components, uint64_t unused4,
-                                         uint64_t unused5, uint64_t unused6, uint16_t language)
-{
-    const uint8_t result = real().MakeCompo(unused1, component_index, components, unused4, unused5, unused6, language);
 #ifdef FAULT_RECORD_HOST_BYTE
+FAULTY(MakeCompo) = [](auto unused1, auto component_index, auto components, auto unused4,
+                       auto unused5, auto unused6, auto language) {
+    const uint8_t result = real().MakeCompo(unused1, component_index, components, unused4, unused5, unused6, language);
     (*components)[component_index].host40[0] ^= 1; // a byte of the host's
-#endif
     return result;
-}
+};
+#endif
 
-DOVREL_API uint8_t DOVREL_CALL ChangeCompo(uint64_t unused1, uint16_t component_index,
-                                           uint16_t unused3, dovrel_component **components,
-                                           uint64_t unused5, uint64_t unused6, uint16_t language)
-{
-    return real().ChangeCompo(unused1, component_index, unused3, components, unused5, unused6, language);
-}
-
-DOVREL_API uint8_t DOVREL_CALL NumChgCompo(uint64_t unused1, uint16_t component_index,
-                                           uint16_t unused3, dovrel_component **components,
-                                           uint64_t unused5, uint64_t unused6)
-{
-    return real().NumChgCompo(unused1, component_index, unused3, components, unused5, unused6);
-}
-
-DOVREL_API uint8_t DOVREL_CALL PrintCompo(uint64_t unused1, dovrel_char *buffer, int32_t capacity,
-                                          int32_t line, uint16_t language, uint64_t unused6,
-                                          double *first_number, double *second_number,
-                                          uint8_t *end_flag)
-{
+#ifdef FAULT_PRINT_NO_END_FLAG
+FAULTY(PrintCompo) = [](auto unused1, auto buffer, auto capacity, auto line, auto language,
+                        auto unused6, auto first_number, auto second_number, auto end_flag) {
     const uint8_t result = real().PrintCompo(unused1, buffer, capacity, line, language, unused6,
                                              first_number, second_number, end_flag);
-#ifdef FAULT_PRINT_NO_END_FLAG
     *end_flag = 0; // the listing never ends
-#endif
-#ifdef FAULT_PRINT_OVERRUN
-    if (*end_flag == 0) buffer[capacity] = u'!'; // one unit past the capacity
-#endif
     return result;
-}
+};
+#endif
 
-DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component *component,
-                                               dovrel_control *control, uint64_t unused3)
-{
+#ifdef FAULT_PRINT_OVERRUN
+FAULTY(PrintCompo) = [](auto unused1, auto buffer, auto capacity, auto line, auto language,
+                        auto unused6, auto first_number, auto second_number, auto end_flag) {
+    const uint8_t result = real().PrintCompo(unused1, buffer, capacity, line, language, unused6,
+                                             first_number, second_number, end_flag);
+    if (*end_flag == 0) buffer[capacity] = u'!'; // one unit past the capacity
+    return result;
+};
+#endif
+
 #ifdef FAULT_HANG_IN_TYPECOMPOVISUAL
-    // A variant this family does not have sends it round for ever, after
-    // starting a helper process that would outlive its host (its number
-    // is left beside the module, for the test).
+// A variant this family does not have sends it round for ever, after
+// starting a helper process that would outlive its host (its number is
+// left beside the module, for the test).
+FAULTY(TypeCompoVisual) = [](auto component, auto control, auto unused3) {
     if (component->CompoVariant >= 3) {
 #ifndef _WIN32
         static std::atomic<bool> started{false};
@@ -584,10 +599,14 @@ DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component *component
 #endif
         for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    return real().TypeCompoVisual(component, control, unused3);
+};
 #endif
+
 #ifdef FAULT_RACE_IN_TYPECOMPOVISUAL
-    // One scratch description for every caller of an export that takes no
-    // lock.
+// One scratch description for every caller of an export that takes no
+// lock.
+FAULTY(TypeCompoVisual) = [](auto component, auto control, auto unused3) {
     static dovrel_control scratch;
     scratch = *control;
     const uint8_t result = real().TypeCompoVisual(component, &scratch, unused3);
@@ -596,34 +615,30 @@ DOVREL_API uint8_t DOVREL_CALL TypeCompoVisual(const dovrel_component *component
     }
     *control = scratch;
     return result;
+};
 #endif
-    return real().TypeCompoVisual(component, control, unused3);
-}
 
-DOVREL_API uint8_t DOVREL_CALL InitParCompo(uint64_t unused1, uint16_t component_index,
-                                            uint16_t *element_index, dovrel_component **components,
-                                            dovrel_element **elements, uint64_t unused6,
-                                            uint16_t *element_counter, uint64_t unused8,
-                                            uint16_t language, const double *values,
-                                            uint8_t values_supplied)
-{
+#ifdef FAULT_ELEMENT_HOST_BYTE
+FAULTY(InitParCompo) = [](auto unused1, auto component_index, auto element_index,
+                          auto components, auto elements, auto unused6, auto element_counter,
+                          auto unused8, auto language, auto values, auto values_supplied) {
     const uint8_t result = real().InitParCompo(unused1, component_index, element_index, components,
                                                elements, unused6, element_counter, unused8, language,
                                                values, values_supplied);
-#ifdef FAULT_ELEMENT_HOST_BYTE
     if (result == 1) (*elements)[*element_index].host20[0] ^= 1; // a byte of the host's
-#endif
     return result;
-}
+};
+#endif
 
-DOVREL_API uint8_t DOVREL_CALL CalCompo(
-    uint16_t mode, dovrel_component **components, dovrel_element **elements, uint16_t language,
-    uint64_t unused5, int32_t element_index, double **currents, double **saved_voltages,
-    double *step_result, double **voltages, int32_t value_index, double **previous_voltages,
-    uint64_t unused13, uint64_t unused14, uint64_t unused15, double step_length,
-    uint64_t unused17, dovrel_char *messages, int32_t message_capacity, uint64_t unused20,
-    uint16_t *status, double **settings)
-{
+#if defined(FAULT_APPEND_PAST_CAPACITY) || defined(FAULT_SAVED_IN_MODE_5) || \
+    defined(FAULT_REFUSED_WRITES_RESULT) || defined(FAULT_DOUBLED_CURRENT) || \
+    defined(FAULT_LEAK_PER_STEP) || defined(FAULT_NO_DESTRUCTION_TEXTS)
+FAULTY(CalCompo) = [](auto mode, auto components, auto elements, auto language, auto unused5,
+                      auto element_index, auto currents, auto saved_voltages, auto step_result,
+                      auto voltages, auto value_index, auto previous_voltages, auto unused13,
+                      auto unused14, auto unused15, auto step_length, auto unused17,
+                      auto messages, auto message_capacity, auto unused20, auto status,
+                      auto settings) {
 #ifdef FAULT_APPEND_PAST_CAPACITY
     // The capacity taken as the room behind a text of more than two units,
     // not as the bound of the whole text.
@@ -668,13 +683,13 @@ DOVREL_API uint8_t DOVREL_CALL CalCompo(
     if (result == 1) *step_result = 0.0; // a refused step writes its result
 #endif
     return result;
-}
+};
+#endif
 
-DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t unused1, dovrel_element **elements,
-                                        uint64_t unused3, uint64_t unused4, uint16_t language,
-                                        uint64_t unused6, int32_t element_index, uint64_t unused8,
-                                        dovrel_op_values *record)
-{
+#if defined(FAULT_OP_VALUES_HOST_BYTE) || defined(FAULT_SECOND_OPERATING_VALUE) || \
+    defined(FAULT_DECLARED_SECOND_OPERATING_VALUE) || defined(FAULT_TRAP_UNDER_VCL)
+FAULTY(CalOpera) = [](auto unused1, auto elements, auto unused3, auto unused4, auto language,
+                      auto unused6, auto element_index, auto unused8, auto record) {
     const uint8_t result = real().CalOpera(unused1, elements, unused3, unused4, language, unused6,
                                            element_index, unused8, record);
 #ifdef FAULT_OP_VALUES_HOST_BYTE
@@ -692,6 +707,63 @@ DOVREL_API uint8_t DOVREL_CALL CalOpera(uint64_t unused1, dovrel_element **eleme
     (void)infinite;
 #endif
     return result;
+};
+#endif
+
+// ---- the exports ------------------------------------------------------------
+
+// An export that this build does not change: the real module's, called with
+// the host's arguments as they came.
+template <class Pointer>
+struct PassOn;
+template <class R, class... A>
+struct PassOn<R(DOVREL_CALL *)(A...)> {
+    template <R(DOVREL_CALL *hostkit::ModuleExports::*Member)(A...)>
+    static R DOVREL_CALL call(A... arguments)
+    {
+        return (real().*Member)(arguments...);
+    }
+};
+
+template <auto Member>
+constexpr ExportPointer<Member> target_of()
+{
+    if constexpr (fault_of<Member> != nullptr) return fault_of<Member>;
+    else return &PassOn<ExportPointer<Member>>::template call<Member>;
 }
 
-} // extern "C"
+} // namespace
+
+// Each export's target, in a slot that the export jumps through.
+#ifdef _WIN32
+#define FAULTY_HIDDEN
+#else
+#define FAULTY_HIDDEN __attribute__((visibility("hidden")))
+#endif
+#define FAULTY_SLOT(name)                                                                      \
+    extern "C" FAULTY_HIDDEN const dovrel_##name##_fn faulty_slot_##name =                     \
+        target_of<&hostkit::ModuleExports::name>();
+DOVREL_EXPORTS(FAULTY_SLOT)
+#undef FAULTY_SLOT
+
+// The exports themselves: each one jump through its slot, so that it hands
+// on the host's arguments and return address untouched, whatever its
+// signature (x86-64, both calling conventions).
+#if !defined(__x86_64__)
+#error "the faulty modules' exports are x86-64 jumps"
+#endif
+#ifdef _WIN32
+#define FAULTY_SYMBOL_TYPE(name) ".def " #name "; .scl 2; .type 32; .endef\n"
+#else
+#define FAULTY_SYMBOL_TYPE(name) ".type " #name ", @function\n"
+#endif
+#define FAULTY_EXPORT(name)                                                                    \
+    ".globl " #name "\n" FAULTY_SYMBOL_TYPE(name) ".p2align 4\n" #name ":\n"                   \
+    "    jmp *faulty_slot_" #name "(%rip)\n"
+__asm__(".text\n" DOVREL_EXPORTS(FAULTY_EXPORT));
+#undef FAULTY_EXPORT
+
+#if defined(FAULT_MISSING_EXPORT) && !defined(_WIN32)
+// Not exported (the Windows build's .def leaves it out).
+__asm__(".hidden RInCompo");
+#endif

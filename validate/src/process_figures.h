@@ -8,10 +8,10 @@ namespace validate {
 
 struct ProcessFigures {
     // Windows: GetProcessHandleCount (under Wine, which gives 0, the valid
-    // handle values); elsewhere: open file descriptors.
+    // handle values); Linux: open file descriptors.
     int64_t handles;
-    // Windows: PrivateUsage (under Wine PagefileUsage); elsewhere: RssAnon
-    // of /proc/self/status.
+    // Windows: PrivateUsage (under Wine PagefileUsage); Linux: RssAnon of
+    // /proc/self/status.
     int64_t private_bytes;
 };
 

@@ -74,7 +74,7 @@ public:
     {
         char16_t buffer[200]{};
         list.copy(buffer, list.size());
-        api_.CtlValCompo(buffer, 199, variant, 9);
+        api_.CtlValCompo(buffer, 199, variant, DOVREL_LANGUAGE_ENGLISH);
         return buffer;
     }
 
@@ -88,7 +88,7 @@ public:
     std::u16string descriptors(int32_t variant)
     {
         char16_t buffer[200]{};
-        api_.GetValCompo(buffer, 199, variant, 9);
+        api_.GetValCompo(buffer, 199, variant, DOVREL_LANGUAGE_ENGLISH);
         return buffer;
     }
 
@@ -99,13 +99,13 @@ public:
         components_.items[0] = dovrel_component{};
         components_.items[0].CompoVariant = variant;
         components_.items[0].CompoNumber = 3;
-        api_.MakeCompo(0, 0, components_.variable(), 0, 0, 0, 9);
+        api_.MakeCompo(0, 0, components_.variable(), 0, 0, 0, DOVREL_LANGUAGE_ENGLISH);
         put_text(components_.items[0], 0, ohms);
         put_text(components_.items[0], 1, watts);
         HostArray<dovrel_element, 1> elements;
         uint16_t index = 0, counter = 0;
         api_.InitParCompo(0, 0, &index, components_.variable(), elements.variable(), 0, &counter, 0,
-                          9, nullptr, 0);
+                          DOVREL_LANGUAGE_ENGLISH, nullptr, 0);
         return elements.items[0];
     }
 
@@ -137,7 +137,7 @@ public:
         HostArray<dovrel_element, 1> elements;
         elements.items[0] = element;
         dovrel_op_values record{};
-        api_.CalOpera(0, elements.variable(), 0, 0, 9, 0, 0, 0, &record);
+        api_.CalOpera(0, elements.variable(), 0, 0, DOVREL_LANGUAGE_ENGLISH, 0, 0, 0, &record);
         return record;
     }
 
@@ -173,7 +173,7 @@ void value_rules(Resistor &resistor)
 
 void texts(Resistor &resistor)
 {
-    expect_text("the English catalogue", resistor.catalogue(9),
+    expect_text("the English catalogue", resistor.catalogue(DOVREL_LANGUAGE_ENGLISH),
                 u"PResistors;ICarbon film;IMetal film;");
     expect_text("the French catalogue", resistor.catalogue(12),
                 u"PRésistances;ICouche carbone;ICouche métal;");
@@ -208,10 +208,10 @@ void simulation(Resistor &resistor)
         std::u16string_view messages;
     };
     static const Case cases[] = {
-        {2, 5.0, 9, 0.005, 0.005, u""},       // I = V / R
-        {1, 5.0, 9, 5.0, 0.005, u""},         // mode 1 gives V back
-        {5, 15.0, 9, 0.015, 0.015, u""},      // 0.225 W: within the rating
-        {5, -20.0, 9, -0.02, -0.02, u"Resistor R3 was destroyed (W) 4.00e-1;"},
+        {2, 5.0, DOVREL_LANGUAGE_ENGLISH, 0.005, 0.005, u""},       // I = V / R
+        {1, 5.0, DOVREL_LANGUAGE_ENGLISH, 5.0, 0.005, u""},         // mode 1 gives V back
+        {5, 15.0, DOVREL_LANGUAGE_ENGLISH, 0.015, 0.015, u""},      // 0.225 W: within the rating
+        {5, -20.0, DOVREL_LANGUAGE_ENGLISH, -0.02, -0.02, u"Resistor R3 was destroyed (W) 4.00e-1;"},
         {5, 20.0, 12, 0.02, 0.02, u"La résistance R3 a été détruite (W) 4.00e-1;"},
         {5, 20.0, 7, 0.02, 0.02, u"Resistor R3 was destroyed (W) 4.00e-1;"},
     };
@@ -226,7 +226,7 @@ void simulation(Resistor &resistor)
     }
 
     const dovrel_element unlimited = resistor.element(0, u"1k", u"0");
-    expect_text("a rating of 0 is no limit", resistor.step(unlimited, 5, 1e6, 9).messages, u"");
+    expect_text("a rating of 0 is no limit", resistor.step(unlimited, 5, 1e6, DOVREL_LANGUAGE_ENGLISH).messages, u"");
 }
 
 } // namespace
@@ -242,7 +242,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot load: %s\n", api.missing);
         return 1;
     }
-    api.PElectro(nullptr, nullptr, 9, dovrel_module_table(&api));
+    api.PElectro(nullptr, nullptr, DOVREL_LANGUAGE_ENGLISH, dovrel_module_table(&api));
     Resistor resistor(api);
     value_rules(resistor);
     texts(resistor);

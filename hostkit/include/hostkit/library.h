@@ -42,7 +42,9 @@ private:
 // The export `name` of `library`, typed as the header declares it.
 #define HOSTKIT_EXPORT(library, name) (library).function<decltype(&::name)>(#name)
 
-// The folder of the running program, with its trailing separator.
+// The path of the running program, and its folder with the trailing
+// separator.
+std::string program_path();
 std::string program_folder();
 
 // The path of the loaded library (or program) that holds `address`.

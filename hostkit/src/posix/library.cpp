@@ -27,13 +27,6 @@ void *Library::find(const char *name) const
     return handle_ == nullptr ? nullptr : dlsym(handle_, name);
 }
 
-std::string program_folder()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return folder_of(std::string_view(path, length > 0 ? static_cast<size_t>(length) : 0));
-}
-
 std::string path_of_library_at(const void *address)
 {
     Dl_info info{};

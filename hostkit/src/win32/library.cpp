@@ -51,11 +51,11 @@ void *Library::find(const char *name) const
                : reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
 
-std::string program_folder()
+std::string program_path()
 {
     wchar_t path[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return folder_of(utf8(std::u16string(reinterpret_cast<const char16_t *>(path), length)));
+    return utf8(std::u16string(reinterpret_cast<const char16_t *>(path), length));
 }
 
 std::string path_of_library_at(const void *address)

@@ -23,8 +23,11 @@ void check_exports(Context &context)
     const std::vector<std::string> missing = found.resolve(library);
     require(missing.empty(), hostkit::describe_missing(missing));
 }
-RegisterCheck exports_check(Area::library, "exports", check_exports,
-                            "the 19 exports, found by their undecorated names", needs_module);
+// (Defined before the check, which keeps its address.)
+const std::string exports_description =
+    "the " + std::to_string(DOVREL_EXPORT_COUNT) + " exports, found by their undecorated names";
+RegisterCheck exports_check(Area::library, "exports", check_exports, exports_description.c_str(),
+                            needs_module);
 
 void check_imports(Context &context)
 {

@@ -1,3 +1,4 @@
+// The process figures as Linux gives them, in /proc/self.
 #include "../process_figures.h"
 
 #include <dirent.h>

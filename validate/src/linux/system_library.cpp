@@ -1,3 +1,4 @@
+// The system libraries of a Linux system (the GNU C library's names).
 #include "../imported_libraries.h"
 
 namespace validate {

@@ -1,6 +1,9 @@
+// The validator's child processes on Linux: started by posix_spawn, and
+// what they leave behind found through Linux's subreaper and /proc.
 #include "../child_process.h"
 
 #include "../process_figures.h"
+#include "hostkit/library.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -147,10 +150,7 @@ ChildEnd run_self(const ChildRun &run)
     // Once: what the module's processes leave behind becomes ours.
     static const bool subreaper = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
     (void)subreaper;
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    self[length > 0 ? length : 0] = '\0';
-    std::vector<std::string> words{self};
+    std::vector<std::string> words{hostkit::program_path()};
     words.insert(words.end(), run.arguments.begin(), run.arguments.end());
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
@@ -173,7 +173,7 @@ ChildEnd run_self(const ChildRun &run)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, words[0].c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     token.close_read();
