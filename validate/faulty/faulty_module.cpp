@@ -146,6 +146,32 @@ struct UnloadOriginal {
 #endif
 }
 
+#ifndef _WIN32
+// Starts a helper process that sleeps for ten minutes, outliving its
+// check unless the validator ends it, in a session of its own when
+// `own_session`; its number is left in helper.pid beside the module, for
+// the test. Returns in the forking process.
+[[maybe_unused]] void start_lingering_helper(bool own_session)
+{
+    const std::string self = hostkit::path_of_library_at(reinterpret_cast<const void *>(&real));
+    const std::string pid_file = hostkit::folder_of(self) + "helper.pid";
+    if (fork() == 0) {
+        if (own_session) {
+            setsid();
+            if (fork() != 0) _exit(0);
+        }
+        if (FILE *file = std::fopen(pid_file.c_str(), "w")) {
+            std::fprintf(file, "%d\n", static_cast<int>(getpid()));
+            std::fclose(file);
+        }
+        sleep(600);
+        _exit(0);
+    }
+    // Until the helper has written its number.
+    for (int i = 0; i < 200 && access(pid_file.c_str(), F_OK) != 0; ++i) usleep(10000);
+}
+#endif
+
 // Faults of a module that acts on its host's process from its load, in
 // one check only.
 #if defined(FAULT_FORGED_RESULT) || defined(FAULT_FLOODING_OUTPUT) || defined(FAULT_SETSID_HELPER)
@@ -180,21 +206,7 @@ struct ProcessFault {
         // would outlive it (its number is left beside the module, for the
         // test).
         if (!in_check("appearance.records")) return;
-        const std::string self = hostkit::path_of_library_at(reinterpret_cast<const void *>(&real));
-        const std::string pid_file = hostkit::folder_of(self) + "helper.pid";
-        if (fork() == 0) {
-            setsid();
-            if (fork() == 0) {
-                if (FILE *file = std::fopen(pid_file.c_str(), "w")) {
-                    std::fprintf(file, "%d\n", static_cast<int>(getpid()));
-                    std::fclose(file);
-                }
-                sleep(600);
-            }
-            _exit(0);
-        }
-        // Until the helper has written its number.
-        for (int i = 0; i < 200 && access(pid_file.c_str(), F_OK) != 0; ++i) usleep(10000);
+        start_lingering_helper(true);
 #endif
     }
 } process_fault;
@@ -584,18 +596,7 @@ FAULTY(TypeCompoVisual) = [](auto component, auto control, auto unused3) {
     if (component->CompoVariant >= 3) {
 #ifndef _WIN32
         static std::atomic<bool> started{false};
-        if (!started.exchange(true)) {
-            const std::string self = hostkit::path_of_library_at(reinterpret_cast<const void *>(&real));
-            const std::string pid_file = hostkit::folder_of(self) + "helper.pid";
-            if (fork() == 0) {
-                if (FILE *file = std::fopen(pid_file.c_str(), "w")) {
-                    std::fprintf(file, "%d\n", static_cast<int>(getpid()));
-                    std::fclose(file);
-                }
-                sleep(600);
-                _exit(0);
-            }
-        }
+        if (!started.exchange(true)) start_lingering_helper(false);
 #endif
         for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

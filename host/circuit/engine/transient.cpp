@@ -165,12 +165,7 @@ private:
             }
         }
         for (const Storage &s : storage_) {
-            const double g = system_.conductance(s.handle);
-            double j;
-            if (s.capacitor)
-                j = trapezoidal_ ? g * s.voltage + s.current : g * s.voltage;
-            else
-                j = trapezoidal_ ? -(s.current + g * s.voltage) : -s.current;
+            const double j = history_current(s, system_.conductance(s.handle));
             inject(c_.parts[s.part].plus, j);
             inject(c_.parts[s.part].minus, -j);
         }
@@ -284,17 +279,21 @@ private:
         system_.set_conductance(e.handle, g);
     }
 
+    // The companion model's source of a capacitor or inductor, from the
+    // state the last accepted step left (the current through it is then
+    // g·v − j at the new voltage v).
+    double history_current(const Storage &s, double g) const
+    {
+        if (s.capacitor) return trapezoidal_ ? g * s.voltage + s.current : g * s.voltage;
+        return trapezoidal_ ? -(s.current + g * s.voltage) : -s.current;
+    }
+
     void accept(double t, const std::function<void(const Destruction &)> &destroyed)
     {
         for (Storage &s : storage_) {
             const double v = across(c_.parts[s.part]);
             const double g = system_.conductance(s.handle);
-            double j;
-            if (s.capacitor)
-                j = trapezoidal_ ? g * s.voltage + s.current : g * s.voltage;
-            else
-                j = trapezoidal_ ? -(s.current + g * s.voltage) : -s.current;
-            s.current = g * v - j;
+            s.current = g * v - history_current(s, g);
             s.voltage = v;
         }
         // The last check was at the accepted voltage: its current and its

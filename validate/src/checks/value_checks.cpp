@@ -101,7 +101,7 @@ RegisterCheck fixed_point_check(Area::values, "fixed-point", check_fixed_point,
 
 void check_malformed(Context &context)
 {
-    hostkit::ErrorWindow &window = context.registered_window();
+    context.registered_window(); // the host registered, as before any value check
     const auto &variants = context.family().variants;
     for (size_t v = 0; v < variants.size(); ++v) {
         const std::u16string defaults =
@@ -122,7 +122,7 @@ RegisterCheck malformed_check(Area::values, "malformed", check_malformed,
 
 void check_capacity(Context &context)
 {
-    hostkit::ErrorWindow &window = context.registered_window();
+    context.registered_window(); // the host registered, as before any value check
     const auto &variants = context.family().variants;
     for (size_t v = 0; v < variants.size(); ++v) {
         for (int round = 0; round < 3; ++round) {
