@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake make g++ clang python3 googletest libbenchmark-dev
           g++-mingw-w64-x86-64-posix wine wine64 libstb-dev libcli11-dev libeigen3-dev ngspice librsvg2-bin locales valgrind
-          llvm lld pkg-config fp-compiler fp-units-rtl fpc-source chromium)
+          llvm lld pkg-config ccache fp-compiler fp-units-rtl fpc-source chromium)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")

@@ -14,6 +14,14 @@ export WINEDEBUG=-all
 
 jobs=$(nproc)
 
+# Compiler results are kept between runs (and between checkouts, with
+# paths taken relative to this one), so that a second run rebuilds only
+# what changed.
+if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="$PWD"
+fi
+
 run_preset() {
     local preset=$1
     # (Called as a condition, where set -e does not hold: each step says.)
@@ -21,7 +29,13 @@ run_preset() {
     cmake --preset "$preset" >/dev/null || return 1
     cmake --build --preset "$preset" -j "$jobs" || return 1
     echo "=== $preset: tests"
-    ctest --preset "$preset" || return 1
+    # The native tests are independent of each other and run side by side;
+    # the Windows tests keep their preset's one at a time (Wine).
+    if [ "$preset" = win64 ]; then
+        ctest --preset "$preset" || return 1
+    else
+        ctest --preset "$preset" -j "$jobs" || return 1
+    fi
 }
 
 status=0
