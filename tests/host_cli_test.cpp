@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <stdexcept>
 
 #include "hostkit/library.h"
 
@@ -483,9 +484,20 @@ protected:
         // name (the example's resistors), and one without any.
         fs::create_directories(scratch() / "own-module");
         fs::create_directories(scratch() / "no-module");
-        fs::copy_file(program_folder() / "resistor-module" / (std::string("Resist") + library_suffix),
-                      scratch() / "own-module" / (std::string("Dovrel") + library_suffix),
-                      fs::copy_options::overwrite_existing);
+        // (Wine may still hold the copy that an earlier suite's programs
+        // loaded, so that it can be neither removed nor overwritten; then
+        // it is kept when it is the same module.)
+        const fs::path module = program_folder() / "resistor-module" / (std::string("Resist") + library_suffix);
+        const fs::path copy = scratch() / "own-module" / (std::string("Dovrel") + library_suffix);
+        if (!fs::exists(copy) || fs::file_size(copy) != fs::file_size(module) ||
+            fs::last_write_time(copy) < fs::last_write_time(module)) {
+            // Copied as bytes: the Windows build's fs::copy_file has been
+            // seen to report "File exists" for a copy it was to overwrite.
+            std::ifstream in(module, std::ios::binary);
+            std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+            out << in.rdbuf();
+            if (!in || !out) throw std::runtime_error("cannot copy " + module.string() + " to " + copy.string());
+        }
     }
 };
 
